@@ -1,0 +1,20 @@
+// Carrier-statistics tables: the Fermi-integral table and the Gaussian-trap
+// occupancy table.
+#pragma once
+
+#include "common/array.hpp"
+
+namespace semitri {
+
+inline constexpr int kFermiRows = 40001;  // reduced energy -500 .. 500, step 0.025
+inline constexpr int kTrapDosRows = 20001;
+
+struct Statistics {
+  // fermitab(row, column, slice): 40001 rows, 4 columns, slices 0..1, or
+  // 0..2*ntotalregion with alloy broadening. Created by the deck reader.
+  Array3<double> fermitab;
+  // trapdostab(row, column, region): created by gausstrapload.
+  Array3<double> trapdostab;
+};
+
+}  // namespace semitri

@@ -1,0 +1,67 @@
+// The mesh of a run and every per-node and per-triangle array of the solver.
+// One routine, allocatemesh, creates them all once the node, triangle and
+// object counts are known; the object lists are created by each mesh source.
+#pragma once
+
+#include "common/array.hpp"
+
+namespace semitri {
+
+inline constexpr int kMaxNode = 400000000;  // largest node count of a mesh
+
+struct Mesh {
+  // Counts (the *total* twins are those handed to allocatemesh).
+  int nnode = 0, nelem = 0, nobject = 0;
+  int totalnode = 0, totalelem = 0, totalobject = 0;
+
+  // Geometry and topology.
+  Array1<double> xnode, ynode;   // cm
+  Array2<int> elemnode;          // (3, nelem)
+  Array1<int> elemsurface;       // gmsh entity of each triangle
+  Array1<int> nodesurface;       // gmsh entity of each node
+  Array2<int> objectinfo;        // (3, nobject): node count, edge count, code
+  Array1<double> elemarea;       // cm^2
+  Array1<double> elemdet;        // signed doubled area
+  Array3<double> elemcoef;       // (3 terms, 3 vertices, nelem)
+  Array1<int> noderegion, elemregion;
+
+  // Node parameters.
+  Array1<double> dopnode, dopenergy, gapnode;
+  Array2<double> massnode;       // (4, nnode)
+  Array1<double> par6node, dopextra, dopextrasave;
+  Array2<double> polnode;        // (2, nnode)
+  Array1<double> ncnode, nvnode, nvlhnode, ninode;
+  Array1<double> taunnode, taupnode, affinitynode;
+  Array2<double> trapnode1, trapnode2, trapnode3, trapnode4, trapnode5;  // (ntraplevel, nnode)
+
+  // Triangle parameters.
+  Array1<double> gapelem;
+  Array2<double> epselem, polelem;  // (2, nelem)
+  Array1<double> telement, ncelem, nvelem, nvlhelem;
+  Array1<double> munelem, mupelem, munaux, mupaux, affinityelem;
+  Array1<double> xelem, yelem;
+
+  // Carrier, trap and field state.
+  Array1<double> ndens, pdens, iondop;
+  Array2<double> densderiv;      // (nnode, 3): densderiv(i, k) is array k at node i
+  Array2<double> qdens;          // (2, nnode)
+  Array1<double> trapocc, trapderiv, trapoccsave;
+  Array2<double> trapocclevel, trapderivlevel, trapmemlevel;  // (ntraplevel, nnode)
+  Array2<double> trapmemsave;    // (nnode, max(1, ntrapmemsweep))
+  Array2<double> ratenode;       // (nnode, 4): ratenode(i, k) is array k at node i
+  Array2<double> elemfield;      // (nelem, 8): elemfield(e, k) is quantity k
+  Array1<int> badnode;
+
+  // Object lists, created by the mesh source.
+  Array2<int> objectnode;        // (longest node list, nobject)
+  Array3<int> objectedge;        // (3, longest edge list, nobject)
+  Array4<int> flbp;              // (2, 30, longest node list, nobject)
+};
+
+// Creates every array of the mesh storage for the given counts (a count
+// below 1 gives empty arrays) and sets the six counts. Every array starts at
+// 0, badnode at -1. ntraplevel and ntrapmemsweep come from the deck.
+void allocatemesh(Mesh& mesh, int totalnode, int totalelem, int totalobject,
+                  int ntraplevel, int ntrapmemsweep);
+
+}  // namespace semitri

@@ -1,0 +1,12 @@
+// Mesh sources that this build does not contain yet.
+// Each stops the run with a message naming the stage.
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri {
+
+void loadgmshmesh(Simulation& sim) { stage_not_available(sim.out, "LOADGMSHMESH"); }
+void readsetmesh(Simulation& sim) { stage_not_available(sim.out, "READSETMESH"); }
+
+}  // namespace semitri

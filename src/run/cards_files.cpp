@@ -1,0 +1,127 @@
+// Cards of the files, run modes and solver controls.
+#include "common/console.hpp"
+#include "common/fortran_format.hpp"
+#include "common/stop.hpp"
+#include "run/cards.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri {
+
+namespace {
+
+void echo_name(std::ostream& out, const char* label, const std::string& name) {
+  write_record(out, std::string("('") + label + "',A200)", {pad(name, 200)});
+}
+
+}  // namespace
+
+void card_infile(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.name_line(ReadKind::unkept, s.meshfilename);
+  rd.read(ReadKind::status, {&s.meshtype});
+  echo_name(rd.out, "Input file is ", s.meshfilename);
+  say(rd.out, s.meshtype);
+  rd.markers.meshfile = true;
+}
+
+void card_makemesh(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.name_line(ReadKind::unkept, s.meshfilename);
+  rd.read(ReadKind::unkept, {&s.meshtype});
+  rd.name_line(ReadKind::status, s.outfilename);
+  echo_name(rd.out, "Input file is ", s.meshfilename);
+  echo_name(rd.out, "output file tag is ", s.outfilename);
+  say(rd.out, s.meshtype);
+  rd.markers.meshfile = true;
+  meshgeneration(sim);
+  writeresults(sim, -3, 0.0, 0.0, 0.0, 0.0, 0);
+  stop_run(0);
+}
+
+void card_checkmesh(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.name_line(ReadKind::unkept, s.meshfilename);
+  rd.read(ReadKind::status, {&s.meshtype});
+  echo_name(rd.out, "Input file is ", s.meshfilename);
+  say(rd.out, s.meshtype);
+  rd.markers.meshfile = true;
+  meshgeneration(sim);
+  writeresults(sim, -2, 0.0, 0.0, 0.0, 0.0, 0);
+  stop_run(0);
+}
+
+void card_outfile(DeckReader& rd, Simulation& sim) {
+  rd.name_line(ReadKind::status, sim.settings.outfilename);
+  echo_name(rd.out, "output file is ", sim.settings.outfilename);
+  rd.markers.outfile = true;
+}
+
+void card_initial(DeckReader& rd, Simulation& sim) {
+  rd.name_line(ReadKind::status, sim.settings.initialfile);
+  echo_name(rd.out, "Input file is ", sim.settings.initialfile);
+}
+
+void card_call2drcwa(DeckReader& rd, Simulation& sim) {
+  sim.settings.call2drcwa = true;
+  rd.name_line(ReadKind::nostatus, sim.settings.rcwafilename);
+}
+
+void card_only2drcwa(DeckReader&, Simulation& sim) {
+  sim.settings.only2drcwa = true;
+  sim.settings.call2drcwa = true;
+}
+
+void card_callpoissonexternal(DeckReader& rd, Simulation& sim) {
+  sim.settings.callpoissonexternal = true;
+  say(rd.out, "The program will call Poissonexternal function at the end of each bias point");
+}
+
+void card_call2dnegf(DeckReader& rd, Simulation& sim) {
+  sim.settings.call2dnegf = true;
+  say(rd.out, "The program will call NEGF function at the end of each bias point");
+}
+
+void card_errors(DeckReader& rd, Simulation& sim) {
+  rd.read(ReadKind::status, {&sim.settings.convtol});
+  say(rd.out, "Error tolerance = ", sim.settings.convtol);
+}
+
+void card_maxiterations(DeckReader& rd, Simulation& sim) {
+  rd.read(ReadKind::status, {&sim.settings.maxiter});
+  say(rd.out, "MAXITER = ", sim.settings.maxiter);
+}
+
+void card_xend(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.read(ReadKind::status, {&s.xend[1], &s.xend[2]});
+  say(rd.out, "source and drain ends are ", s.xend[1], s.xend[2]);
+  if (s.xend[1] > s.xend[2])
+    say(rd.out, "Error in $xend, xend(1) (Left) should be smaller than xend(2) Right");
+}
+
+void card_yend(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.read(ReadKind::status, {&s.yend[1], &s.yend[2]});
+  say(rd.out, "source and drain ends are ", s.yend[1], s.yend[2]);
+  if (s.yend[1] < s.yend[2])
+    say(rd.out, "Error in $yend, yend(1) (YTOP) should be larger than yend(2) (YSMALL)");
+}
+
+void card_fermitable(DeckReader& rd, Simulation& sim) {
+  rd.name_line(ReadKind::status, sim.settings.fermitablefile);
+  say(rd.out, "Using the specified fermi table", pad(sim.settings.fermitablefile, 200));
+}
+
+void card_iffermiboltzman(DeckReader& rd, Simulation& sim) {
+  sim.settings.iffermiboltzman = true;
+  say(rd.out, "Using the fermi_boltzman !");
+}
+
+void card_usepardiso(DeckReader&, Simulation& sim) { sim.settings.usepardiso = true; }
+
+void card_iftrialmod(DeckReader&, Simulation&) {}
+
+void card_zorvusecgsolver(DeckReader&, Simulation&) {}
+
+}  // namespace semitri

@@ -1,0 +1,90 @@
+#include "run/main_program.hpp"
+
+#include "common/console.hpp"
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri {
+
+Stages default_stages() {
+  Stages st;
+  st.readpar = readpar;
+  st.fermiintegrandload = fermiintegrandload;
+  st.gausstrapload = gausstrapload;
+  st.meshgeneration = meshgeneration;
+  st.loadgmshmesh = loadgmshmesh;
+  st.readsetmesh = readsetmesh;
+  st.setquadrature = [](Simulation& s) { setquadrature(s, 1); };
+  st.loadparameter = loadparameter;
+  st.calculatearea = calculatearea;
+  st.initialtotalmatrix = initialtotalmatrix;
+  st.setflbp = setflbp;
+  st.cavitysolve = cavitysolve;
+  st.heatsweep = heatsweep;
+  st.biassweep = biassweep;
+  return st;
+}
+
+void print_banner(std::ostream& out, bool closing) {
+  const std::string stars(56, '*');
+  say(out, stars);
+  say(out, pad(" 2D Drift-Diffusion Poisson and Schrodinger", 52));
+  if (closing)
+    say(out, pad("           Solver Version 169 ,  11-04-2019", 64));
+  else
+    say(out, pad("           Solver Version 161,  10-13-2019", 63));
+  say(out, stars);
+}
+
+namespace {
+
+void main_sequence(Simulation& sim, const std::vector<std::string>& args,
+                   const Stages& st) {
+  print_banner(sim.out, false);
+  std::string deck = args.empty() ? std::string("input.inp") : args[0].substr(0, 200);
+  if (args.size() >= 2)
+    say(sim.out, deck, args[1].substr(0, 10));
+  else
+    say(sim.out, deck);
+
+  st.readpar(sim, deck);
+  st.fermiintegrandload(sim);
+  const Settings& s = sim.settings;
+  if (s.gaussiantraps) st.gausstrapload(sim);
+  if (s.meshtype == 2)
+    st.meshgeneration(sim);
+  else if (s.meshtype == 3)
+    st.loadgmshmesh(sim);
+  else
+    st.readsetmesh(sim);
+  st.setquadrature(sim);
+  st.loadparameter(sim);
+  st.calculatearea(sim);
+  st.initialtotalmatrix(sim);
+  st.setflbp(sim);
+  if (s.solvecavitymode) {
+    st.cavitysolve(sim);
+    stop_run(sim.out, {"finish cavity mode solving! Program stop"}, 0);
+  } else if (s.heatsource) {
+    st.heatsweep(sim);
+  } else {
+    st.biassweep(sim);
+  }
+  print_banner(sim.out, true);
+}
+
+}  // namespace
+
+int run_semitri(Simulation& sim, const std::vector<std::string>& args, const Stages& st) {
+  try {
+    main_sequence(sim, args, st);
+  } catch (const RunStop& stop) {
+    sim.out.flush();
+    return stop.status();
+  }
+  sim.out.flush();
+  return 0;
+}
+
+}  // namespace semitri

@@ -1,0 +1,32 @@
+// The main sequence of a run: defaults, banner, command line, deck, then the
+// stages in their fixed order and one of the three run modes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace semitri {
+
+struct Simulation;
+
+// The stages the main sequence calls; tests put recorders in their place.
+struct Stages {
+  std::function<void(Simulation&, const std::string&)> readpar;
+  std::function<void(Simulation&)> fermiintegrandload, gausstrapload, meshgeneration,
+      loadgmshmesh, readsetmesh, setquadrature, loadparameter, calculatearea,
+      initialtotalmatrix, setflbp, cavitysolve, heatsweep, biassweep;
+};
+
+// The real stages of this build.
+Stages default_stages();
+
+// Runs the program on the command-line arguments (without the program
+// name); returns the exit status.
+int run_semitri(Simulation& sim, const std::vector<std::string>& args,
+                const Stages& stages);
+
+// Prints the start-up banner (version false) or the closing banner (true).
+void print_banner(std::ostream& out, bool closing);
+
+}  // namespace semitri

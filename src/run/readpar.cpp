@@ -1,0 +1,138 @@
+// The deck reader: opens the deck, runs the card loop and, after the last
+// line, the end-of-deck steps (RCWA-only stop, ion check, unit conversion,
+// read-error stop, mandatory checks, creation of the Fermi table).
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/stop.hpp"
+#include "materials/statistics.hpp"
+#include "run/card_table.hpp"
+#include "run/deck_reader.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri {
+
+namespace {
+
+void reset_at_entry(Settings& s) {
+  s.ntrapmemsweep = 0;
+  s.usetraps = false;
+  s.usedynataunrfunc = false;
+  s.usetaunrbyfunc = false;
+  s.ngmshlinebnd = 0;
+  s.ngmshsurf = 0;
+  s.evtcount = 0;
+}
+
+// Region geometry from micrometres to cm.
+void convert_geometry(Settings& s) {
+  for (auto& v : s.regionranges.vec()) v *= kMicronToCm;
+  if (s.ntriregion > 0) {
+    const int n = s.trirangepts.extent(3);
+    const int lo = s.trirangepts.lbound(3);
+    Array3<double>& pts = s.trirangepts;
+#pragma omp parallel for schedule(static)
+    for (int k = lo; k < lo + n; ++k)
+      for (int c = 1; c <= pts.extent(2); ++c)
+        for (int r = 1; r <= pts.extent(1); ++r) pts(r, c, k) *= kMicronToCm;
+    // The sine wave numbers of codes 5 to 8 and 50 to 89 are per micrometre.
+    for (int k = 1; k <= s.triregiontype.extent(); ++k) {
+      const int code = s.triregiontype(k);
+      if (((code >= 5 && code <= 8) || (code >= 50 && code <= 89)) && k <= n)
+        pts(2, 1, k) *= 1e8;
+    }
+    for (auto& v : s.trispacing.vec()) v *= kMicronToCm;
+  }
+}
+
+void check_sweep_step(std::ostream& out, const char* name, double start, double stop,
+                      double step) {
+  const std::string v(name);
+  if (std::abs(step) < 1e-10) {
+    say(out, "The " + v + " step ", step,
+        " is too small, The program will go infinit loop, Stop");
+    stop_run(1);
+  }
+  if ((stop - start) * step < 0) {
+    say(out, "The sign of " + v + " step is different from " + v + "stop-" + v +
+                 "start, The program will go infinit loop, Stop");
+    stop_run(1);
+  }
+}
+
+void mandatory_checks(std::ostream& out, const Settings& s, const DeckMarkers& m) {
+  auto need = [&](bool seen, const char* what) {
+    if (!seen) stop_run(out, {std::string("Error, you forgot to setup the ") + what}, 1);
+  };
+  need(m.totalregion, "total region number");
+  need(m.opertemp, "operation temperature");
+  need(m.gatebarrier, "gate Schottky barrier");
+  need(m.gatebias, "gate bias");
+  check_sweep_step(out, "vg", s.vgstart, s.vgstop, s.vgstep);
+  need(m.drainbias, "drain bias");
+  check_sweep_step(out, "vd", s.vdstart, s.vdstop, s.vdstep);
+  need(m.sourcebias, "source bias");
+  need(m.meshfile, "mesh file name");
+  need(m.outfile, "output filename");
+  if (m.ranges) {
+    need(m.parameters, "parameters");
+  } else if (s.ntotalregion - s.ngmshsurf - s.ntriregion > 0) {
+    need(false, "ranges");
+  }
+}
+
+}  // namespace
+
+void read_deck(Simulation& sim, std::istream& in) {
+  Settings& s = sim.settings;
+  DeckReader rd(in, sim.out);
+  // The card loop: one handler at most per line; reading goes on while the
+  // deck status is 0.
+  while (rd.read_card_line()) {
+    if (const CardEntry* e = find_card(rd.line)) {
+      rd.card = e->word;
+      e->handler(rd, sim);
+    }
+    if (rd.status != 0) break;
+  }
+
+  if (s.only2drcwa && s.call2drcwa)
+    stop_run(sim.out,
+             {"The program only request to run 2D RCWA.", " The simulation of RCWA is finished",
+              " The program stops"},
+             0);
+  if (s.ionmovewithpoisson && !s.withionmove)
+    stop_run(sim.out,
+             {"Program called $IonMovewithPoisson, but it did not call $Withionmove",
+              "Not enough parameters. Program stop"},
+             1);
+  convert_geometry(s);
+  if (rd.status > 0)
+    stop_run(sim.out, {"Error reading specification file. Please recheck."}, 1);
+  mandatory_checks(sim.out, s, rd.markers);
+
+  const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;
+  sim.statistics.fermitab.allocate(kFermiRows, 4, Bounds(0, slices));
+}
+
+void readpar(Simulation& sim, const std::string& deckname) {
+  reset_at_entry(sim.settings);
+  const std::string name = trim_right(deckname);
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec)) {
+    say(sim.out, "Cannot find the input file", name);
+    stop_run(1);
+  }
+  std::ifstream in(name);
+  if (!in) {
+    say(sim.out, "Open", name, "File Fails");
+    stop_run(1);
+  }
+  read_deck(sim, in);
+}
+
+}  // namespace semitri

@@ -1,0 +1,31 @@
+// The run context: every piece of shared data of one run.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <random>
+
+#include "materials/statistics.hpp"
+#include "mesh/mesh.hpp"
+#include "numerics/systems.hpp"
+#include "run/settings.hpp"
+#include "solver/state.hpp"
+
+namespace semitri {
+
+struct Simulation {
+  explicit Simulation(std::ostream& console = std::cout, uint64_t seed = 20191104)
+      : out(console), rng(seed) {}
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  std::ostream& out;   // the console
+  std::mt19937_64 rng; // seeded from the clock by main, fixed in tests
+  Settings settings;
+  Mesh mesh;
+  Statistics statistics;
+  Systems systems;
+  State state;
+};
+
+}  // namespace semitri

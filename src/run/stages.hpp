@@ -1,0 +1,31 @@
+// The stages of a run that the main sequence calls, in their order, each
+// working on the shared run data.
+#pragma once
+
+#include <string>
+
+namespace semitri {
+
+struct Simulation;
+
+void readpar(Simulation& sim, const std::string& deckname);  // the deck
+void fermiintegrandload(Simulation& sim);   // Fermi-integral table
+void gausstrapload(Simulation& sim);        // Gaussian trap table
+void meshgeneration(Simulation& sim);       // structured mesh generator
+void loadgmshmesh(Simulation& sim);         // gmsh import
+void readsetmesh(Simulation& sim);          // "Set mesh" file
+void setquadrature(Simulation& sim, int code);  // triangle quadrature rule
+void loadparameter(Simulation& sim);        // material parameters on the mesh
+void calculatearea(Simulation& sim);        // element geometry
+void initialtotalmatrix(Simulation& sim);   // sparsity pattern and systems
+void setflbp(Simulation& sim);              // boundary-node index
+void cavitysolve(Simulation& sim);          // cavity modes
+void heatsweep(Simulation& sim);            // heat-only power sweep
+void biassweep(Simulation& sim);            // the bias sweep
+
+// Result and mesh files by mode (-3: outfilename ".tri" and ".msh.set";
+// -2: "Exam-mesh.tri.set" and "Exam-mesh.msh.set"; others: bias-point files).
+void writeresults(Simulation& sim, int mode, double value, double vg, double vs,
+                  double vd, int loop);
+
+}  // namespace semitri

@@ -1,0 +1,8 @@
+// Device state of the bias sweep: bias, terminal currents, iteration state.
+#pragma once
+
+namespace semitri {
+
+struct State {};
+
+}  // namespace semitri
