@@ -2,6 +2,7 @@
 // working on the shared run data.
 #pragma once
 
+#include <istream>
 #include <string>
 
 namespace semitri {
@@ -9,6 +10,9 @@ namespace semitri {
 struct Simulation;
 
 void readpar(Simulation& sim, const std::string& deckname);  // the deck
+// The card loop and end-of-deck steps over an open deck (readpar without
+// the opening).
+void read_deck(Simulation& sim, std::istream& in);
 void fermiintegrandload(Simulation& sim);   // Fermi-integral table
 void gausstrapload(Simulation& sim);        // Gaussian trap table
 void meshgeneration(Simulation& sim);       // structured mesh generator

@@ -1,0 +1,108 @@
+// The deck frame: card matching, the card loop's statuses and the
+// end-of-deck steps in their order.
+#include <gtest/gtest.h>
+
+#include "common/console.hpp"
+#include "run/card_table.hpp"
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+using test::DeckFixture;
+
+std::string line70(const std::string& s) { return pad(s, 70); }
+
+TEST(CardMatching, RulesOfTheCardWords) {
+  struct Case {
+    const char* line;
+    const char* card;  // nullptr: no card
+  } cases[] = {
+      {"$gatebias", "$gatebias"},
+      {"$gatebias  remark after the word", "$gatebias"},
+      {" $gatebias", nullptr},                       // leading blank
+      {"$GateBias", nullptr},                        // other capitals
+      {"$heatsolvebytXYZ", "$heatsolvebytime"},      // 13-character prefix
+      {"xlandscape2D", "$landscape2D"},              // compared from column 2
+      {" solvetimestep2D", "$solvetimestep2D"},
+      {"$UseAuger", "$UseAuger"},
+      {"$UseAuger  remark", nullptr},                // remark before column 20
+      {"$UseAuger          remark", "$UseAuger"},    // remark from column 20
+      {"$traps", "$usetraps"},                       // second spelling
+      {"$ifshockley", "$ifschockley"},
+      {"$totalregion", "$totalregion"},
+  };
+  for (const auto& c : cases) {
+    const CardEntry* e = find_card(line70(c.line));
+    if (c.card == nullptr) {
+      EXPECT_EQ(e, nullptr) << c.line;
+    } else {
+      ASSERT_NE(e, nullptr) << c.line;
+      EXPECT_STREQ(e->word, c.card) << c.line;
+    }
+  }
+}
+
+TEST(CardMatching, EveryCardWordReachesItsOwnHandler) {
+  for (const auto& e : card_table()) {
+    const CardEntry* found = find_card(line70(e.word));
+    ASSERT_NE(found, nullptr) << e.word;
+    EXPECT_EQ(found, &e) << e.word << " is caught by " << found->word;
+    if (e.alias[0] != '\0') {
+      EXPECT_EQ(find_card(line70(e.alias)), &e) << e.alias;
+    }
+  }
+}
+
+TEST(DeckFrame, EndOfDeckStopsInOrder) {
+  struct Case {
+    std::string deck;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"", 1, "Error, you forgot to setup the total region number"},
+      {"$totalregion\n2\n", 1, "Error, you forgot to setup the operation temperature"},
+      // The RCWA-only stop comes before the read-error stop.
+      {"$only2DRCWA\n$errors\nmany\n", 0, "The program only request to run 2D RCWA."},
+      // A value line missing in the middle: the next card line is read as the
+      // value, and the rest of the deck is never read.
+      {"$errors\n$totalregion\n2\n", 1, "Error reading specification file. Please recheck."},
+      {"$maxiterations\nmany\n", 1, "Error reading specification file. Please recheck."},
+  };
+  for (const auto& c : cases) {
+    DeckFixture f;
+    auto r = f.read(c.deck);
+    EXPECT_EQ(r.status, c.status) << c.deck;
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << c.deck << "\n" << r.console;
+  }
+}
+
+TEST(DeckFrame, FileAndSolverCardsAreReadAndEchoed) {
+  DeckFixture f;
+  auto r = f.read(
+      "remark lines are skipped\n"
+      "$totalregion\n3\n"
+      "$errors\n1.0D-6\n"
+      "$maxiterations\n100.0\n"
+      "$xend\n1e-4 0.5e-4\n"
+      "$infile\nmesh.msh\n3\n"
+      "$outfile\nresult\n"
+      "$usepardiso\n");
+  const Settings& s = f.sim.settings;
+  EXPECT_EQ(s.ntotalregion, 3);
+  EXPECT_DOUBLE_EQ(s.convtol, 1e-6);
+  EXPECT_EQ(s.maxiter, 100);
+  EXPECT_DOUBLE_EQ(s.xend[1], 1e-4);
+  EXPECT_EQ(s.meshfilename, "mesh.msh");
+  EXPECT_EQ(s.meshtype, 3);
+  EXPECT_EQ(s.outfilename, "result");
+  EXPECT_TRUE(s.usepardiso);
+  EXPECT_NE(r.console.find("parameter region No. is    3\n"), std::string::npos);
+  EXPECT_NE(r.console.find("Error in $xend, xend(1) (Left) should be smaller"),
+            std::string::npos);
+  EXPECT_EQ(s.thermalcond(3), 1.0);
+  EXPECT_EQ(s.heatcapacity(1), 1.0);
+}
+
+}  // namespace
+}  // namespace semitri

@@ -1,0 +1,91 @@
+// Test support: runs deck texts through the deck reader in-process, and
+// whole programs in a scratch folder.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri::test {
+
+struct DeckResult {
+  int status = -1;       // -1: the deck was read to its end; else the stop status
+  std::string console;   // everything printed
+};
+
+// Reads the deck text into sim.settings (the console goes to the result).
+// The Simulation must have been built on `console`.
+inline DeckResult read_deck_text(Simulation& sim, std::ostringstream& console,
+                                 const std::string& deck) {
+  DeckResult r;
+  std::istringstream in(deck);
+  try {
+    read_deck(sim, in);
+  } catch (const RunStop& stop) {
+    r.status = stop.status();
+  }
+  r.console = console.str();
+  return r;
+}
+
+// A fresh Simulation with its own console, for one deck.
+struct DeckFixture {
+  std::ostringstream console;
+  Simulation sim{console, 12345};
+  DeckResult read(const std::string& deck) { return read_deck_text(sim, console, deck); }
+};
+
+// A scratch folder that is removed afterwards; the current directory is
+// moved into it for the object's lifetime.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : old_(std::filesystem::current_path()),
+        dir_(std::filesystem::temp_directory_path() /
+             ("semitri-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& path() const { return dir_; }
+  void write(const std::string& file, const std::string& text) const {
+    std::ofstream(dir_ / file) << text;
+  }
+  std::string read(const std::string& file) const {
+    std::ifstream in(dir_ / file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  std::filesystem::path old_, dir_;
+};
+
+// Runs the semitri binary on a deck in the current directory; returns the
+// exit status, the console in `console`.
+inline int run_binary(const std::string& args, std::string& console) {
+  const std::string cmd = std::string(SEMITRI_BINARY) + " " + args + " > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream in("console.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  console = ss.str();
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+}  // namespace semitri::test
