@@ -178,12 +178,10 @@ void card_ifuseconstvb(DeckReader& rd, Simulation& sim) {
   say(rd.out, "use constantvbs, base VB=", s.constvbbase, "vref VB=", s.constvbvref);
 }
 
-// The Fermi-level shifts live with the region tables and $totalregion sets
-// them back to 0, so a shift card before it would be echoed and then lost:
-// these cards take the order check of the other contact cards.
+// The Fermi-level shifts live with the region tables: $totalregion sets them
+// back to 0, so a shift card placed before it has no effect.
 void card_ifshiftef(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(order_message("$ifshiftef"));
   rd.read(ReadKind::status, {&s.efshiftdrain, &s.efshiftsource});
   echo_shift(rd.out, "drain", s.efshiftdrain);
   echo_shift(rd.out, "source", s.efshiftsource);
@@ -191,14 +189,12 @@ void card_ifshiftef(DeckReader& rd, Simulation& sim) {
 
 void card_ifshiftgateef(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(order_message("$ifshiftgateef"));
   rd.read(ReadKind::status, {&s.efshiftgate});
   echo_shift(rd.out, "gate", s.efshiftgate);
 }
 
 void card_ifshiftallef(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(order_message("$ifshiftallef"));
   rd.read(ReadKind::status, {&s.efshiftdrain, &s.efshiftsource, &s.efshiftgate});
   echo_shift(rd.out, "drain", s.efshiftdrain);
   echo_shift(rd.out, "source", s.efshiftsource);

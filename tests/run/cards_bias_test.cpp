@@ -189,15 +189,14 @@ TEST(ContactCards, FermiLevelShiftsFollowTheRegionCount) {
                      " The fermi level boundary condition at source shift 0.2  eV\n"
                      " The fermi level boundary condition at gate shift 0.3  eV\n"))
       << r.console;
-  // Before $totalregion the shifts would be set back to 0 after being echoed:
-  // the card stops instead of dropping them.
+  // Before $totalregion the shifts are set back to 0 by that card.
   for (const char* w : {"$ifshiftef", "$ifshiftgateef", "$ifshiftallef"}) {
     DeckFixture g;
-    auto e = g.read(std::string(w) + "\n0.1 0.2 0.3\n$totalregion\n2\n");
-    EXPECT_EQ(e.status, 1);
-    EXPECT_TRUE(has(e, std::string("You must set the total region numbers before setting the ") +
-                           w + ", Program stop"))
-        << e.console;
+    g.read(std::string(w) + "\n0.1 0.2 0.3\n$totalregion\n2\n");
+    EXPECT_EQ(g.sim.settings.efshiftdrain + g.sim.settings.efshiftsource +
+                  g.sim.settings.efshiftgate,
+              0.0)
+        << w;
   }
 }
 
