@@ -81,7 +81,7 @@ TEST(GeometryCards, QuadrilateralTakesEightValues) {
   DeckFixture f;
   auto r = f.read(
       "$totalregion\n2\n$triregionnumber\n2\n$triregiontype\n44 1 0\n1 1 0\n"
-      "$triranges\n0 0 1 0 0 1 1 1\n0 0 2 0 0 2\n");
+      "$triranges\n0 0 1 0 0 1 1 1\n0 3 2 0 0 2\n");
   const Settings& s = f.sim.settings;
   EXPECT_TRUE(has(r.console,
                   "The region type is   44       0.00       0.00       1.00       0.00       0.00"
@@ -91,6 +91,7 @@ TEST(GeometryCards, QuadrilateralTakesEightValues) {
   EXPECT_DOUBLE_EQ(s.trirangepts(2, 4, 1), 1e-4);
   EXPECT_DOUBLE_EQ(s.trirangepts(1, 2, 2), 2e-4);
   EXPECT_EQ(s.trirangepts(1, 4, 2), 0.0);  // a triangle has no fourth point
+  EXPECT_DOUBLE_EQ(s.trirangepts(2, 1, 2), 3e-4);  // only sine codes take a wave number
   // A code-44 row with six values is short: the card's row error.
   DeckFixture g;
   auto e = g.read("$totalregion\n1\n$triregionnumber\n1\n$triregiontype\n44 1 0\n"
