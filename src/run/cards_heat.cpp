@@ -1,0 +1,118 @@
+// Cards of the heat equation: thermal properties, coupling modes, time
+// stepping, the absorbing boundary, the temperature ceiling and the
+// heat-only power sweep.
+#include <cmath>
+#include <limits>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/list_read.hpp"
+#include "common/stop.hpp"
+#include "run/cards.hpp"
+#include "run/simulation.hpp"
+
+namespace semitri {
+
+void card_thermaldiff(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.require_totalregion(
+      "You must set the total region numbers before setting the thermaldiff, Program stop");
+  const RowError err = row_error_for("$thermaldiff", 2);
+  for (int i = 1; i <= s.ntotalregion; ++i) {
+    rd.read_row();
+    rd.row_check(err, i);
+    const ListTarget t[] = {&s.thermalcond(i), &s.heatcapacity(i)};
+    const int st = list_read_row(rd.row_buffer(), t);
+    rd.status = st;
+    // The echo comes first, so that a row that cannot be read shows what the
+    // table held.
+    write_record(rd.out, "(2(ES14.5E3,1X))", {s.thermalcond(i), s.heatcapacity(i)});
+    if (st != 0) rd.row_error(err, i);
+  }
+  s.thermaldiff = true;
+}
+
+void card_heatiterative(DeckReader& rd, Simulation& sim) {
+  sim.settings.heatiterative = true;
+  write_record(rd.out, "('Solve the heat in each iterative step')", {});
+}
+
+void card_timeevolve(DeckReader& rd, Simulation& sim) {
+  sim.settings.timeevolve = true;
+  say(rd.out, "Use the time evolve mode");
+}
+
+void card_usechannelavet(DeckReader& rd, Simulation& sim) {
+  double* w = sim.settings.chanavewin;
+  rd.read(ReadKind::status, {&w[1], &w[2], &w[3], &w[4]});
+  say(rd.out, "Use the average channel temperature mode");
+  sim.settings.usechannelavet = true;
+}
+
+void card_heatsolvebytime(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  s.heatsolvebytime = true;
+  const int st = rd.read(ReadKind::status,
+                         {&s.heattstep, &s.heatnsteps, &s.heattinit, &s.heatsavenum});
+  write_record(rd.out,
+               "(\"t step size =\",F6.3,\" t step number = \",I6,\" inital temperature = \","
+               "F7.1,\"savenum\",I6)",
+               {s.heattstep, s.heatnsteps, s.heattinit, s.heatsavenum});
+  // A value that cannot be converted ends the deck with its own report.
+  if (st > 0) return;
+  // The step enters the storage term as a divisor.
+  if (!(s.heattstep > 0.0)) {
+    say(rd.out, "Error in $heatsolvebytime: the time step heattstep =", s.heattstep,
+        "must be positive, Program stop");
+    stop_run(1);
+  }
+  // From 11 steps on the results are saved every heatnsteps/heatsavenum
+  // steps: that interval must be at least one step.
+  if (s.heatnsteps >= 11 && (s.heatsavenum < 1 || s.heatsavenum > s.heatnsteps)) {
+    say(rd.out, "Error in $heatsolvebytime: the save number heatsavenum =", s.heatsavenum,
+        "must lie between 1 and the step number", s.heatnsteps, ", Program stop");
+    stop_run(1);
+  }
+}
+
+void card_heatbndistance(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  const int st = rd.read(ReadKind::status, {&s.heatbndistance});
+  say(rd.out, "Heat absorbing boundary distance", s.heatbndistance);
+  // The boundary flux is divided by this distance.
+  if (st <= 0 && !(s.heatbndistance > 0.0)) {
+    say(rd.out, "Error in $heatbndistance: the distance must be positive, Program stop");
+    stop_run(1);
+  }
+}
+
+void card_maxtlimit(DeckReader& rd, Simulation& sim) {
+  rd.read(ReadKind::nostatus, {&sim.settings.maxtlimit});
+  say(rd.out, "Setting the maximum temperature to be ", sim.settings.maxtlimit,
+      "to avoid thermal run away");
+}
+
+void card_heatsource(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  const int st =
+      rd.read(ReadKind::status, {&s.heatpowerstart, &s.heatpowerstop, &s.heatpowerstep});
+  say(rd.out, "The power density are ", s.heatpowerstart, "(W/cm) to", s.heatpowerstop,
+      "With Step", s.heatpowerstep);
+  s.heatsource = true;
+  if (st > 0) return;
+  // The sweep runs int((stop - start + step)/step) power values: the step
+  // must be non-zero, point from start towards stop and give a count that
+  // fits an integer.
+  const double q = (s.heatpowerstop - s.heatpowerstart + s.heatpowerstep) / s.heatpowerstep;
+  if (s.heatpowerstep == 0.0 || !std::isfinite(q) ||
+      (s.heatpowerstop - s.heatpowerstart) * s.heatpowerstep < 0.0 ||
+      q >= static_cast<double>(std::numeric_limits<int>::max())) {
+    say(rd.out, "Error in $heatsource: the power step", s.heatpowerstep,
+        "gives no power values from", s.heatpowerstart, "to", s.heatpowerstop,
+        ", Program stop");
+    stop_run(1);
+  }
+}
+
+}  // namespace semitri

@@ -1,0 +1,283 @@
+// Cards of the time-dependent runs: the transient over time segments with
+// bias and light waveforms, and the migration of mobile ions.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/list_read.hpp"
+#include "common/stop.hpp"
+#include "run/cards.hpp"
+#include "run/simulation.hpp"
+
+namespace semitri {
+
+namespace {
+
+inline constexpr int kTimeRowWidth = 150;  // field of the transient lines
+
+// The whole steps in a quotient, as the runs count them; false when the
+// quotient is not a number or does not fit an integer.
+bool whole_steps(double q, int& n) {
+  if (!(std::abs(q) < 0.5 * static_cast<double>(std::numeric_limits<int>::max()))) return false;
+  n = count_steps(q);
+  return true;
+}
+
+// Values of a row read without a status of their own: a value that cannot
+// be converted ends the run with the read-error report; a row that comes up
+// short stops with the card's row message.
+void row_values_nostatus(DeckReader& rd, const RowError& err, int number,
+                         std::span<const ListTarget> targets) {
+  const int st = list_read_row(rd.row_buffer(), targets);
+  if (st > 0) rd.read_error();
+  if (st < 0) rd.row_error(err, number);
+}
+void row_values_nostatus(DeckReader& rd, const RowError& err, int number,
+                         std::initializer_list<ListTarget> targets) {
+  row_values_nostatus(rd, err, number,
+                      std::span<const ListTarget>(targets.begin(), targets.size()));
+}
+
+[[noreturn]] void refuse(DeckReader& rd, const std::string& text) {
+  say(rd.out, text);
+  stop_run(1);
+}
+
+}  // namespace
+
+void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  s.solvetimestep2d = true;
+  say(rd.out, "calculate the 2D timestep problem");
+  const RowError err_count = row_error_for("$solvetimestep2D", 1);
+  const RowError err = row_error_for("$solvetimestep2D", 2);
+  const std::string& row = rd.read_row(kTimeRowWidth);
+  rd.row_check(err_count, 0);
+  const ListTarget count[] = {&s.ntimeseg};
+  const int st = list_read_row(row, count);
+  rd.status = st;
+  const int n = s.ntimeseg > 0 ? s.ntimeseg : 0;
+  // The tables start at zero.
+  for (auto* a : {&s.timesegwave, &s.timesegtarget}) a->allocate(n);
+  for (auto* a : {&s.timesegdt, &s.timesegdur, &s.timesegoffset, &s.timesegamp,
+                  &s.timesegfreq, &s.timesegphase})
+    a->allocate(n);
+  if (st != 0) rd.row_error(err_count, 0);
+
+  for (int k = 1; k <= n; ++k) {
+    rd.read_row(kTimeRowWidth);
+    // A segment whose row cannot be read in full would run on values it
+    // never got: every failure of a row stops with the card's message and
+    // the row number.
+    int type = 0;
+    if (rd.row_values(err, k, {&type}) != 0) rd.row_error(err, k);
+    s.timesegwave(k) = type;
+    int* target = &s.timesegtarget(k);
+    double* dt = &s.timesegdt(k);
+    double* dur = &s.timesegdur(k);
+    double* off = &s.timesegoffset(k);
+    double* amp = &s.timesegamp(k);
+    double* freq = &s.timesegfreq(k);
+    double* phase = &s.timesegphase(k);
+    int vst = 0;
+    switch (type) {
+      case 1:
+      case 4:
+        vst = rd.row_values(err, k, {&type, target, dt, dur, off});
+        break;
+      case 2:
+      case 3:
+        vst = rd.row_values(err, k, {&type, target, dt, dur, off, amp, freq, phase});
+        break;
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+        vst = rd.row_values(err, k, {&type, target, dt, dur, off, freq, phase});
+        break;
+      default:
+        say(rd.out, "error, in solve $solvetimestep2D, steptype is not well defined.",
+            "segment", k);
+        stop_run(1);
+    }
+    if (vst != 0) rd.row_error(err, k);
+    switch (type) {
+      case 1:
+        say(rd.out, "time step terms", k, type, *dt, *dur, *off);
+        break;
+      case 4:
+        say(rd.out, "time step terms", k, type, *target, *dt, *dur, *off);
+        break;
+      case 2:
+      case 3:
+        say(rd.out, "time step terms", k, type, *target, *dt, *dur, *off, *amp, *freq, *phase);
+        break;
+      default:
+        say(rd.out, "time step terms", k, type, *target, *dt, *dur, *off, *freq, *phase);
+        break;
+    }
+    // The time advances by dt at every step of the segment.
+    if (!(*dt > 0.0)) {
+      say(rd.out, "Error in $solvetimestep2D: the time step of segment", k, "is", *dt,
+          ", it must be positive, Program stop");
+      stop_run(1);
+    }
+  }
+  // A first segment of types 7 or 8 keeps the sweeps before the transient
+  // in the dark.
+  if (n >= 1 && (s.timesegwave(1) == 7 || s.timesegwave(1) == 8)) s.lightscale = 0.0;
+}
+
+void card_savetimestep2d(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  s.savetimestep2d = true;
+  say(rd.out, "Save times step");
+  const RowError err = row_error_for("$savetimestep2D", 1);
+  rd.read_row(kTimeRowWidth);
+  rd.row_check(err, 0);
+  const int st = rd.row_values(err, 0, {&s.savetimestep});
+  say(rd.out, "Save times step", s.savetimestep);
+  // Snapshots are written every savetimestep steps.
+  if (st == 0 && s.savetimestep < 1) {
+    say(rd.out, "Error in $savetimestep2D: the save interval savetimestep =", s.savetimestep,
+        "must be at least 1, Program stop");
+    stop_run(1);
+  }
+}
+
+void card_timewithtrapdetrap(DeckReader& rd, Simulation& sim) {
+  sim.settings.timewithtrapdetrap = true;
+  say(rd.out,
+      " The program will consider the trap and detrap behavior in the time dependent solver! ");
+}
+
+void card_withionmove(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  rd.require_totalregion(
+      "You must set the total region numbers before setting the ranges, Program stop");
+  s.withionmove = true;
+  say(rd.out, "The program will activate the time dependent ion movement");
+  const RowError err_line = row_error_for("$Withionmove", 1);
+  const RowError err = row_error_for("$Withionmove", 2);
+  const RowError err_region = row_error_for("$Withionmove", 3);
+
+  // Stages.
+  rd.read_row(kRowWidth);
+  row_values_nostatus(rd, err_line, 0, {&s.nionstage, &s.ionmovepar2});
+  const int nst = s.nionstage > 0 ? s.nionstage : 0;
+  s.ionstagetype.allocate(nst);
+  s.ionstagedur.allocate(nst);
+  s.ionstagedt.allocate(nst);
+  s.ionstagepar.allocate(7, nst);
+  // Each stage writes its results every int(steps/ionmovepar2) steps.
+  if (nst > 0 && s.ionmovepar2 < 1)
+    refuse(rd, "Error in $Withionmove: the snapshot number ionmovepar2 = " +
+                   std::to_string(s.ionmovepar2) + " must be at least 1, Program stop");
+  for (int k = 1; k <= nst; ++k) {
+    rd.read_row(kRowBuffer);
+    int& type = s.ionstagetype(k);
+    row_values_nostatus(rd, err, k, {&type});
+    double* dur = &s.ionstagedur(k);
+    double* dt = &s.ionstagedt(k);
+    if (type == 1) {
+      row_values_nostatus(rd, err, k, {&type, dur, dt});
+    } else if (type == 2 || type == 3) {
+      row_values_nostatus(rd, err, k,
+                          {&type, dur, dt, &s.ionstagepar(1, k), &s.ionstagepar(2, k),
+                           &s.ionstagepar(3, k)});
+    } else {
+      // A stage of another type would run on a duration and step it never got.
+      refuse(rd, "Error in $Withionmove: stage " + std::to_string(k) + " has the type " +
+                     std::to_string(type) + ", only 1, 2 and 3 are defined, Program stop");
+    }
+    const std::string stage = "Error in $Withionmove: stage " + std::to_string(k) + ", ";
+    int steps = 0;
+    if (!(*dt > 0.0)) refuse(rd, stage + "the time step must be positive, Program stop");
+    if (!whole_steps(*dur / *dt, steps) || steps < 1)
+      refuse(rd, stage + "the duration must hold at least one time step, Program stop");
+    if (steps / s.ionmovepar2 < 1)
+      refuse(rd, stage + "the stage is too short for " + std::to_string(s.ionmovepar2) +
+                     " snapshots, Program stop");
+    if (type == 2 || type == 3) {
+      // The ramp takes int(dur/par3) voltage steps, one every int(par3/dt)
+      // time steps.
+      const double every = s.ionstagepar(3, k);
+      int nramp = 0, cadence = 0;
+      if (!(every > 0.0) || !whole_steps(*dur / every, nramp) || nramp < 1 ||
+          !whole_steps(every / *dt, cadence) || cadence < 1)
+        refuse(rd, stage +
+                       "the time between two voltage steps must lie between the time step"
+                       " and the duration, Program stop");
+    }
+  }
+
+  // Species.
+  rd.read_row(kRowBuffer);
+  row_values_nostatus(rd, err_line, 0, {&s.nionspecies});
+  const int nsp = s.nionspecies > 0 ? s.nionspecies : 0;
+  s.ionsign.allocate(nsp);
+  {
+    std::vector<ListTarget> t;
+    t.emplace_back(&s.nionspecies);
+    for (int j = 1; j <= nsp; ++j) t.emplace_back(&s.ionsign(j));
+    row_values_nostatus(rd, err_line, 0, t);
+  }
+  for (int j = 1; j <= nsp; ++j) {
+    const double m = std::abs(s.ionsign(j));
+    if (!(m <= sp(1.01) && m >= sp(0.99)))
+      refuse(rd, "The sign of ion type can only be either +1.0 or -1.0, Program stop");
+    s.ionsign(j) /= m;
+  }
+
+  // Regions: the type, then the initial density and the mobility of each
+  // species.
+  const int nreg = s.ntotalregion > 0 ? s.ntotalregion : 0;
+  s.ionregtype.allocate(nreg);
+  s.ionregpar1.allocate(nreg, nsp);
+  s.ionregpar2.allocate(nreg, nsp);
+  s.ionregpar3.allocate(nreg, nsp);
+  for (int i = 1; i <= nreg; ++i) {
+    rd.read_row(kRowBuffer, ReadKind::status);
+    if (rd.status != 0) {
+      say(rd.out, "The missed layer is ", i);
+      stop_run(1);
+    }
+    row_values_nostatus(rd, err_region, i, {&s.ionregtype(i)});
+    const int type = s.ionregtype(i);
+    if (type != 1 && type != 2) continue;
+    std::vector<ListTarget> t;
+    int skip = 0;
+    t.emplace_back(&skip);
+    for (int j = 1; j <= nsp; ++j) {
+      t.emplace_back(&s.ionregpar1(i, j));
+      t.emplace_back(&s.ionregpar2(i, j));
+    }
+    row_values_nostatus(rd, err_region, i, t);
+    std::vector<FmtValue> v;
+    v.emplace_back(type);
+    for (int j = 1; j <= nsp; ++j) {
+      v.emplace_back(s.ionregpar1(i, j));
+      v.emplace_back(s.ionregpar2(i, j));
+    }
+    write_record(rd.out, "(\" Type= \",I4,1X,100(ES14.5E3,1X))", v);
+  }
+}
+
+void card_ionmovewithpoisson(DeckReader& rd, Simulation& sim) {
+  sim.settings.ionmovewithpoisson = true;
+  say(rd.out, "Time dependent Ion Drift-diffusion solver coupled with Poisson and DD");
+}
+
+void card_ionmovewithpatdt(DeckReader& rd, Simulation& sim) {
+  Settings& s = sim.settings;
+  s.ionmovewithpoisson = true;
+  rd.read_row(kRowBuffer);
+  row_values_nostatus(rd, row_error_for("$IonMovewithPatDt", 1), 0, {&s.ionpatdt});
+  say(rd.out, "Time dependent Ion Drift-diffusion solver coupled with Poisson and DD");
+  say(rd.out, "Ion move program with Run Poisson equation at Delta T=", s.ionpatdt);
+}
+
+}  // namespace semitri
