@@ -298,7 +298,9 @@ std::string edit_e(double x, int w, int d, int e, bool scientific) {
     for (std::size_t k = 0; k < p; ++k)
       if (s[k] != '.') digits += s[k];
     mantissa = "0." + digits;
-    expo = a == 0.0 ? 0 : std::atoi(s.c_str() + p + 1) + 1;
+    // Zero is told from the digits, not by comparing a, which would count a
+    // subnormal as zero when denormals-are-zero is on.
+    expo = s[0] == '0' ? 0 : std::atoi(s.c_str() + p + 1) + 1;
   }
   const int mag = std::abs(expo);
   const char sign = expo < 0 ? '-' : '+';
