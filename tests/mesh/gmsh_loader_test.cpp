@@ -221,6 +221,21 @@ TEST(GmshLoader, ClockwiseMeshWithoutPhysicalGroupsAndAnOrphanFirstNode) {
   EXPECT_EQ(m.ynode(m.objectnode(m.objectinfo(1, 1), 1)), 2e-4);
 }
 
+TEST(GmshLoader, ElementsOfTwoPhysicalGroupsAreKeptOnce) {
+  Mesh m;
+  GmshBoundarySpec rows{{1, 5}, {2, 6}};
+  const Outcome o = load(m, fixture("square_two_groups.msh"), rows);
+  ASSERT_FALSE(o.stopped()) << o.console;
+  EXPECT_EQ(count_lines_with(o.console, " warning, 16 element lines repeat"), 1);
+  EXPECT_EQ(m.nelem, 14);
+  EXPECT_NEAR(area_by_surface(m).at(1), 1e-8, 1e-20);
+  for (int b = 1; b <= 2; ++b) {
+    EXPECT_EQ(m.objectinfo(2, b), 2);
+    EXPECT_EQ(m.objectinfo(1, b), 3);
+  }
+  EXPECT_EQ(problems_of(m), "");
+}
+
 TEST(GmshLoader, BoundaryRowCases) {
   // The strip with boundary curves: 3 along the bottom, written in two runs
   // with curve 4 between them; 5, a closed loop around the first triangle;

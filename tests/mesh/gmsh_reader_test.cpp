@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,25 @@ TEST(GmshReader, EveryTriangleNodeIsNumbered) {
       msh_text(nodes, {"15 2 0 1 1", "2 2 0 2 2 3 4", "2 2 0 3 5 6 8", "2 2 0 3 5 8 7"}), g);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(order_of(g), (std::vector<int>{-1, 1, 2, 3, 4, 5, 7, 6}));
+}
+
+TEST(GmshReader, NodeWithManyNeighboursAndALongFileName) {
+  // A fan of 24 triangles around node 1: its 24 ring neighbours are
+  // numbered 2..25 in the order the triangles give them.
+  const int ring = 24;
+  std::vector<std::pair<double, double>> nodes = {{0, 0}};
+  std::vector<std::string> tris;
+  for (int i = 0; i < ring; ++i) {
+    const double a = 6.283185307179586 * i / ring;
+    nodes.emplace_back(std::cos(a), std::sin(a));
+    tris.push_back("2 2 0 1 1 " + std::to_string(2 + i) + " " +
+                   std::to_string(2 + (i + 1) % ring));
+  }
+  const std::string name(90, 'n');
+  GmshFile g;
+  const Outcome o = read_text(msh_text(nodes, tris), g, name + ".msh");
+  ASSERT_FALSE(o.stopped()) << o.console;
+  for (int l = 1; l <= ring + 1; ++l) EXPECT_EQ(g.gmshorder(l), l);
 }
 
 TEST(GmshReader, RepeatedElementsAreKeptOnce) {
