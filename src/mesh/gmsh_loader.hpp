@@ -39,8 +39,7 @@ struct GmshBoundarySpec {
 void loadgmshmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
                   GmshBoundarySpec& boundary, int ntraplevel, int ntrapmemsweep);
 
-// The boundary rows as the deck settings hold them (the adapter of the gmsh
-// stage, in gmsh_stage.cpp).
-GmshBoundarySpec gmsh_boundary_spec(std::ostream& os, const Settings& settings);
+// The boundary rows as the deck settings hold them.
+GmshBoundarySpec gmsh_boundary_spec(const Settings& settings);
 
 }  // namespace semitri
