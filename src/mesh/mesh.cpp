@@ -1,6 +1,7 @@
 #include "mesh/mesh.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace semitri {
 
@@ -53,6 +54,37 @@ void allocatemesh(Mesh& m, int totalnode, int totalelem, int totalobject,
   m.elemfield.allocate(ne, 8);
   m.badnode.allocate(nn);
   m.badnode.fill(-1);
+}
+
+void allocatemesh(std::ostream& os, Mesh& m, int totalnode, int totalelem,
+                  int totalobject, int ntraplevel, int ntrapmemsweep) {
+  allocate_or_stop(os,
+                   "the mesh arrays of " + std::to_string(totalnode) + " nodes, " +
+                       std::to_string(totalelem) + " triangles and " +
+                       std::to_string(totalobject) + " objects",
+                   [&] { allocatemesh(m, totalnode, totalelem, totalobject, ntraplevel,
+                                      ntrapmemsweep); });
+}
+
+void allocate_object_edges(std::ostream& os, Mesh& m, int longest_edges) {
+  const int me = std::max(0, longest_edges);
+  const int no = std::max(0, m.nobject);
+  allocate_or_stop(os, "the object edge lists", [&] { m.objectedge.allocate(3, me, no); });
+}
+
+void allocate_object_nodes(std::ostream& os, Mesh& m, int longest_nodes) {
+  const int ln = std::max(0, longest_nodes);
+  const int no = std::max(0, m.nobject);
+  allocate_or_stop(os, "the object node lists", [&] {
+    m.objectnode.allocate(ln, no);
+    m.objectnode.fill(-1);
+    m.flbp.allocate(2, 30, ln, no);
+  });
+}
+
+int object_node_or_none(const Mesh& m, int d, int k) {
+  if (d < 1 || d > m.objectinfo(1, k) || d > m.objectnode.extent(1)) return -1;
+  return m.objectnode(d, k);
 }
 
 }  // namespace semitri

@@ -3,7 +3,13 @@
 // object counts are known; the object lists are created by each mesh source.
 #pragma once
 
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
 #include "common/array.hpp"
+#include "common/stop.hpp"
 
 namespace semitri {
 
@@ -63,5 +69,32 @@ struct Mesh {
 // 0, badnode at -1. ntraplevel and ntrapmemsweep come from the deck.
 void allocatemesh(Mesh& mesh, int totalnode, int totalelem, int totalobject,
                   int ntraplevel, int ntrapmemsweep);
+
+// Runs `alloc`; an allocation that cannot be satisfied stops the run with a
+// line naming `what` (status 1) instead of ending the process.
+template <class F>
+void allocate_or_stop(std::ostream& os, const std::string& what, F&& alloc) {
+  try {
+    alloc();
+  } catch (const std::bad_alloc&) {
+    stop_run(os, {"Error! Not enough memory for " + what}, 1);
+  } catch (const std::length_error&) {
+    stop_run(os, {"Error! Not enough memory for " + what}, 1);
+  }
+}
+
+// allocatemesh under allocate_or_stop, the call every mesh source makes.
+void allocatemesh(std::ostream& os, Mesh& mesh, int totalnode, int totalelem,
+                  int totalobject, int ntraplevel, int ntrapmemsweep);
+
+// Creates the object lists for the longest node list L and the longest edge
+// list M (both clipped below at 0): objectedge (3, M, nobject) at 0,
+// objectnode (L, nobject) at -1 (no node) and flbp (2, 30, L, nobject) at 0.
+void allocate_object_edges(std::ostream& os, Mesh& mesh, int longest_edges);
+void allocate_object_nodes(std::ostream& os, Mesh& mesh, int longest_nodes);
+
+// Entry d of object k's node list, or -1 past the end of the list (also
+// where the array itself is shorter), as the mesh sources print it.
+int object_node_or_none(const Mesh& mesh, int d, int k);
 
 }  // namespace semitri

@@ -113,6 +113,14 @@ void read_deck(Simulation& sim, std::istream& in) {
   convert_geometry(s);
   if (rd.status > 0)
     stop_run(sim.out, {"Error reading specification file. Please recheck."}, 1);
+  // The exciton solve reads the per-region table of $2Dexcitonpar.
+  if (s.call2dexciton && !s.excitonpar.allocated())
+    stop_run(sim.out, {"Error, $call2Dexciton needs the table of $2Dexcitonpar"}, 1);
+  // The Auger terms belong to the recombination stage that $recombine
+  // switches on.
+  if (s.useauger && !s.recombine)
+    say(sim.out, "Warning: $UseAuger is given without $recombine; the Auger terms are not "
+                 "added");
   mandatory_checks(sim.out, s, rd.markers);
 
   const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;

@@ -1,0 +1,43 @@
+// Consistency checks of a finished mesh, for tests and as a debug option
+// after any mesh source.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.hpp"
+
+namespace semitri {
+
+struct MeshCheckOptions {
+  // Every node is a vertex of some triangle (true for the gmsh loader and
+  // the structured generator; a "Set mesh" file may hold other nodes).
+  bool every_node_used = true;
+  // The doubled area of every triangle has one sign within each surface
+  // (triangles grouped by elemsurface).
+  bool consistent_orientation = true;
+};
+
+// Returns one line per problem found (empty when the mesh is sound):
+//   - the six counts agree and every array has the extents of its counts;
+//   - the node numbers of elemnode, of objectnode (within each list) and of
+//     objectedge rows 1 and 2 (within each list) lie in 1..nnode;
+//   - every node is used by a triangle (option);
+//   - no triangle has zero area, and the orientation is consistent per
+//     surface (option);
+//   - every object edge is an edge of some triangle;
+//   - each object's list lengths fit its arrays and equal its filled entries:
+//     the node list holds valid numbers up to its length and none after it,
+//     the edge list likewise.
+// Lengths below 0 count as empty lists. At most `max_problems` lines are
+// returned, the last one telling how many more were found.
+std::vector<std::string> check_mesh(const Mesh& mesh, const MeshCheckOptions& options = {},
+                                    int max_problems = 50);
+
+// Runs check_mesh; when it finds a problem, prints a heading naming `source`
+// and the problems, and stops the run (status 1).
+void require_sound_mesh(std::ostream& os, const Mesh& mesh, const MeshCheckOptions& options,
+                        const std::string& source);
+
+}  // namespace semitri

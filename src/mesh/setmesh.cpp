@@ -1,0 +1,251 @@
+#include "mesh/setmesh.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/list_read.hpp"
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+
+namespace semitri {
+namespace {
+
+enum Section { kTotal, kNodeXY, kElementInd, kObjectNumber, kObjectNode, kSections };
+
+// Header texts, compared with the start of a line, in this order.
+const char* const kHeader[kSections] = {"#totalnodes elements", "#meshnodexy",
+                                        "#meshelementind", "#objectnumber", "#objectnode"};
+
+class FileLines : public LineSource {
+ public:
+  explicit FileLines(std::istream& in) : in_(in) {}
+  bool next_line(std::string& line) override {
+    if (!std::getline(in_, line)) return false;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+  int line_no = 0;
+
+ private:
+  std::istream& in_;
+};
+
+class SetMeshReader {
+ public:
+  SetMeshReader(std::ostream& os, Mesh& m, std::string name, std::istream& in, int ntraplevel,
+                int ntrapmemsweep)
+      : os_(os), m_(m), name_(std::move(name)), src_(in), ntraplevel_(ntraplevel),
+        ntrapmemsweep_(ntrapmemsweep) {}
+
+  void read();
+
+ private:
+  std::string where(Section s) const {
+    return "Set mesh file " + name_ + ", section " + kHeader[s] + ", line " +
+           std::to_string(src_.line_no);
+  }
+  // A free-format read within section s; a value that cannot be read or the
+  // end of the file stops the run.
+  void values(Section s, std::span<const ListTarget> targets) {
+    const int status = list_read(src_, targets);
+    if (status > 0)
+      stop_run(os_, {"Error reading specification file. Please recheck.",
+                     where(s) + ": a value cannot be read"},
+               1);
+    if (status < 0)
+      stop_run(os_, {"Error! The Set mesh file " + name_ + " ends inside the section " +
+                     kHeader[s]},
+               1);
+  }
+  void values(Section s, std::initializer_list<ListTarget> targets) {
+    values(s, std::span<const ListTarget>(targets.begin(), targets.size()));
+  }
+  // A node number of the file (from 0) as a mesh node number (from 1).
+  int node(Section s, int v) {
+    if (v < 0 || v >= m_.totalnode)
+      stop_run(os_, {"Error! " + where(s) + ": node number " + std::to_string(v) +
+                     " is outside 0.." + std::to_string(m_.totalnode - 1)},
+               1);
+    return v + 1;
+  }
+  void begin(Section s);
+  void totals();
+  void node_xy();
+  void element_ind();
+  void object_number();
+  void object_node();
+  void print_row(int row) {
+    std::vector<FmtValue> v;
+    for (int k = 1; k <= m_.totalobject; ++k) v.emplace_back(m_.objectinfo(row, k));
+    write_record(os_, "(1000(2X,I4))", v);
+  }
+
+  std::ostream& os_;
+  Mesh& m_;
+  std::string name_;
+  FileLines src_;
+  int ntraplevel_, ntrapmemsweep_;
+  bool seen_[kSections] = {false, false, false, false, false};
+};
+
+void SetMeshReader::begin(Section s) {
+  const std::string at = "Set mesh file " + name_ + ", line " + std::to_string(src_.line_no);
+  if (seen_[s])
+    stop_run(os_, {"Error! " + at + ": a second section " + kHeader[s]}, 1);
+  if (s != kTotal && !seen_[kTotal])
+    stop_run(os_, {"Error! " + at + ": the section " + kHeader[s] + " comes before " +
+                   kHeader[kTotal]},
+             1);
+  if (s == kObjectNode && !seen_[kObjectNumber])
+    stop_run(os_, {"Error! " + at + ": the section " + kHeader[kObjectNode] + " comes before " +
+                   kHeader[kObjectNumber]},
+             1);
+  seen_[s] = true;
+}
+
+void SetMeshReader::read() {
+  std::string line;
+  while (src_.next_line(line)) {
+    int s = 0;
+    while (s < kSections && line.rfind(kHeader[s], 0) != 0) ++s;
+    if (s == kSections) continue;  // text between sections
+    begin(static_cast<Section>(s));
+    switch (s) {
+      case kTotal: totals(); break;
+      case kNodeXY: node_xy(); break;
+      case kElementInd: element_ind(); break;
+      case kObjectNumber: object_number(); break;
+      default: object_node(); break;
+    }
+  }
+  for (int s = 0; s < kSections; ++s) {
+    const bool optional = (s == kObjectNumber || s == kObjectNode) && m_.totalobject == 0;
+    if (!seen_[s] && !optional)
+      stop_run(os_, {"Error! The Set mesh file " + name_ + " has no section " + kHeader[s]}, 1);
+  }
+  if (!seen_[kObjectNumber]) allocate_object_edges(os_, m_, 0);
+  if (!seen_[kObjectNode]) allocate_object_nodes(os_, m_, 0);
+
+  for (int i = 1; i <= m_.nnode; ++i) {
+    m_.xnode(i) *= kMicronToCm;
+    m_.ynode(i) *= kMicronToCm;
+  }
+  say(os_, "here");
+
+  // Nodes on no triangle give empty rows in every system later.
+  std::vector<char> used(static_cast<size_t>(std::max(0, m_.nnode)) + 1, 0);
+  for (int e = 1; e <= m_.nelem; ++e)
+    for (int a = 1; a <= 3; ++a) used[m_.elemnode(a, e)] = 1;
+  const long unused = std::count(used.begin() + 1, used.end(), 0);
+  if (unused > 0)
+    say(os_, "warning,", static_cast<long long>(unused),
+        "nodes of the Set mesh file are on no triangle");
+}
+
+void SetMeshReader::totals() {
+  int n = 0, e = 0, k = 0;
+  values(kTotal, {&n, &e, &k});
+  write_record(os_, "('total nodes = ',I6,', total elements = ',I6,', total objects = ',I3)",
+               {n, e, k});
+  if (n > kMaxNode) {
+    say(os_, "Error! totalnode is larger than maxnode ", kMaxNode);
+    stop_run(1);
+  }
+  if (n < 0 || e < 0 || k < 0)
+    stop_run(os_, {"Error! " + where(kTotal) + ": a negative count"}, 1);
+  allocatemesh(os_, m_, n, e, k, ntraplevel_, ntrapmemsweep_);
+}
+
+void SetMeshReader::node_xy() {
+  say(os_, "read in the mesh nodes");
+  for (int r = 1; r <= m_.totalnode; ++r) {
+    int i = 0;
+    double x = 0, y = 0;
+    values(kNodeXY, {&i, &x, &y});
+    const int n = node(kNodeXY, i);
+    m_.xnode(n) = x;
+    m_.ynode(n) = y;
+  }
+}
+
+void SetMeshReader::element_ind() {
+  say(os_, "read in the entities of triagular mesh");
+  for (int t = 1; t <= m_.totalelem; ++t) {
+    int a = 0, b = 0, c = 0;
+    values(kElementInd, {&a, &b, &c});
+    m_.elemnode(1, t) = node(kElementInd, a);
+    m_.elemnode(2, t) = node(kElementInd, b);
+    m_.elemnode(3, t) = node(kElementInd, c);
+  }
+}
+
+void SetMeshReader::object_number() {
+  say(os_, "read in the object number");
+  const int nk = m_.totalobject;
+  for (int row = 1; row <= 3; ++row) {
+    std::vector<ListTarget> t;
+    for (int k = 1; k <= nk; ++k) t.emplace_back(&m_.objectinfo(row, k));
+    values(kObjectNumber, t);
+    print_row(row);
+  }
+  int longest = 0;
+  for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(2, k));
+  allocate_object_edges(os_, m_, longest);
+  for (int k = 1; k <= nk; ++k)
+    for (int j = 1; j <= m_.objectinfo(2, k); ++j) {
+      int p = 0, q = 0;
+      values(kObjectNumber, {&p, &q});
+      m_.objectedge(1, j, k) = node(kObjectNumber, p);
+      m_.objectedge(2, j, k) = node(kObjectNumber, q);
+    }
+}
+
+void SetMeshReader::object_node() {
+  const int nk = m_.totalobject;
+  int longest = 0;
+  for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(1, k));
+  allocate_object_nodes(os_, m_, longest);
+  for (int k = 1; k <= nk; ++k) {
+    say(os_, m_.objectinfo(1, k));
+    for (int d = 1; d <= m_.objectinfo(1, k); ++d) {
+      int v = 0;
+      values(kObjectNode, {&v});
+      m_.objectnode(d, k) = node(kObjectNode, v);
+    }
+    say(os_, object_node_or_none(m_, 1, k), object_node_or_none(m_, 2, k),
+        object_node_or_none(m_, 3, k));
+  }
+}
+
+}  // namespace
+
+void readsetmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
+                 int ntraplevel, int ntrapmemsweep) {
+  const std::string name = trim_right(meshfilename);
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec))
+    stop_run(os, {" Cannot find the Set mesh file " + name}, 1);
+  std::ifstream in;
+  if (!std::filesystem::is_directory(name, ec)) in.open(name);
+  if (!in.is_open()) {
+    say(os, "Open Input Mesh File Fails", pad(meshfilename, 200));
+    stop_run(1);
+  }
+  SetMeshReader(os, mesh, name, in, ntraplevel, ntrapmemsweep).read();
+}
+
+void readsetmesh(Simulation& sim) {
+  readsetmesh(sim.out, sim.mesh, sim.settings.meshfilename, sim.settings.ntraplevel,
+              sim.settings.ntrapmemsweep);
+}
+
+}  // namespace semitri
