@@ -1,5 +1,7 @@
 #include "run/main_program.hpp"
 
+#include <new>
+
 #include "common/console.hpp"
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
@@ -82,6 +84,10 @@ int run_semitri(Simulation& sim, const std::vector<std::string>& args, const Sta
   } catch (const RunStop& stop) {
     sim.out.flush();
     return stop.status();
+  } catch (const std::bad_alloc&) {
+    sim.out << " Error, not enough memory for this run, Program stop\n";
+    sim.out.flush();
+    return 1;
   }
   sim.out.flush();
   return 0;
