@@ -101,6 +101,7 @@ TEST(FermiTable, OneThreadAndManyGiveTheSameTable) {
     std::ostringstream os;
     auto sim = std::make_unique<Simulation>(os);
     Settings& s = sim->settings;
+    s.ntotalregion = 3;
     create_region_tables(s, 3);
     s.opertemp = 300.0;
     s.doealloyfluc = true;
