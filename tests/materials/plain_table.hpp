@@ -2,6 +2,9 @@
 // test program and copied into each case's own table.
 #pragma once
 
+#include <omp.h>
+
+#include <algorithm>
 #include <sstream>
 
 #include "materials/fermi_table.hpp"
@@ -9,11 +12,16 @@
 
 namespace semitri::test {
 
+// Built on at most three threads: the test programs run side by side on a
+// shared machine.
 inline const Array3<double>& plain_fermi_table() {
   static const Array3<double> table = [] {
     Array3<double> t(kFermiRows, 4, Bounds(0, 1));
     std::ostringstream os;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(std::min(saved, 3));
     build_plain_fermi_slice(t, os);
+    omp_set_num_threads(saved);
     return t;
   }();
   return table;
