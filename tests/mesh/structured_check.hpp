@@ -1,7 +1,8 @@
-// Test-only consistency checks of a finished mesh: node numbers in range,
-// counter-clockwise triangles of positive area, every node on a triangle,
-// object lists filled exactly to their lengths, and object edges that are
-// edges of the mesh.
+// Test-only helpers of the structured generator's tests: consistency checks
+// of a finished mesh (node numbers in range, counter-clockwise triangles of
+// positive area, every node on a triangle, object lists filled exactly to
+// their lengths, object edges that are edges of the mesh), and a builder
+// that runs the generator's stages on a setting-file text.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/stop.hpp"
 #include "mesh/mesh.hpp"
+#include "mesh/structured/structured.hpp"
 
 namespace semitri::test {
 
@@ -89,6 +92,44 @@ inline std::string mesh_faults(const Mesh& m) {
     }
   }
   return f.str();
+}
+
+
+
+// ------------------------------------------------------------------ building
+
+// A structured mesh built from a setting-file text, stage by stage.
+struct StructuredBuild {
+  std::ostringstream out;
+  StructuredMesh sm;
+  Mesh mesh;
+  int status = -1;  // -1: every stage asked for ran; otherwise the stop status
+  std::string console() const { return out.str(); }
+};
+
+enum class Upto { read = 1, grading, grid, complete };
+
+inline void build_structured(StructuredBuild& b, const std::string& text,
+                             Upto upto = Upto::complete) {
+  try {
+    std::istringstream in(text);
+    b.sm.meshsettingname = "test.set";
+    readmeshsetting(b.sm, in, "test.set", b.out);
+    if (upto >= Upto::grading) gradeddivisions(b.sm, b.out);
+    if (upto >= Upto::grid) structuredgrid(b.sm);
+    if (upto >= Upto::complete) completestructured(b.sm, b.mesh, 1, 0, b.out);
+  } catch (const RunStop& s) {
+    b.status = s.status();
+  }
+}
+
+// The console lines, without the leading blank of free-format lines.
+inline std::vector<std::string> console_lines(const std::string& console) {
+  std::vector<std::string> v;
+  std::istringstream in(console);
+  std::string l;
+  while (std::getline(in, l)) v.push_back(l);
+  return v;
 }
 
 }  // namespace semitri::test
