@@ -8,16 +8,16 @@ namespace semitri {
 
 namespace {
 
-// One piece: the label and the value in a field of `width` columns with
+// One field of the tag: the label and the value in a field of `width` columns with
 // three decimals, its trailing blanks removed (leading blanks stay).
-std::string piece(const char* label, double v, int width) {
+std::string tag_field(const char* label, double v, int width) {
   const std::string layout = "(F" + std::to_string(width) + ".3)";
   std::string field = format_record(layout, {v});
   if (!field.empty() && field.back() == '\n') field.pop_back();
   return label + trim_right(field);
 }
 
-// Width of the drain and gate pieces; `neg7` is the lower bound of the
+// Width of the drain and gate fields; `neg7` is the lower bound of the
 // seven-column band of negative values.
 int voltage_width(double v, double neg7) {
   if (0 <= v && v < 10) return 5;
@@ -35,9 +35,9 @@ int source_width(double v) {
 }  // namespace
 
 std::string biastag(double vg, double vs, double vd, int loop) {
-  std::string tag = piece("vd", vd, voltage_width(vd, sp(-99.995)));
-  tag += piece("vg", vg, voltage_width(vg, sp(-99.9995)));
-  tag += piece("vs", vs, source_width(vs));
+  std::string tag = tag_field("vd", vd, voltage_width(vd, sp(-99.995)));
+  tag += tag_field("vg", vg, voltage_width(vg, sp(-99.9995)));
+  tag += tag_field("vs", vs, source_width(vs));
   if (loop >= 1 && loop <= 99) tag += "-Loop-" + std::to_string(loop);
   return pad(tag, kBiasTagWidth);
 }

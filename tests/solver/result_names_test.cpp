@@ -16,7 +16,7 @@
 namespace semitri {
 namespace {
 
-TEST(ResultNames, BiasTagPiecesAndWidths) {
+TEST(ResultNames, BiasTagFieldsAndWidths) {
   struct Case {
     double vd, vg, vs;
     int loop;
