@@ -48,8 +48,8 @@ void write_nodes(std::ostream& out, const Mesh& mesh, const std::string& name) {
 
 void writeresults(Simulation& sim, int mode, double /*value*/, double vg, double vs, double vd,
                   int loop) {
-  const std::string tag = biastag(vg, vs, vd, loop);
-  (void)tag;
+  // Every call builds the tag of its voltages; the mesh files do not use it.
+  [[maybe_unused]] const std::string tag = biastag(vg, vs, vd, loop);
   const std::string& base = sim.settings.outfilename;
   if (mode == -3) {
     write_triangles(sim.out, sim.mesh, setup_file_name(base, ".tri"));

@@ -172,16 +172,20 @@ class ObjectBuilder {
 
  private:
   void warn_gap(int o, int p, int q) {
-    double px = 0, py = 0, qx = 0, qy = 0;
-    for (int ix = 1; ix <= sm_.nxgrid; ++ix)
-      for (int iy = 1; iy <= sm_.nygrid; ++iy) {
-        if (sm_.gridnode(ix, iy) == p) px = sm_.gridxy(1, ix, iy), py = sm_.gridxy(2, ix, iy);
-        if (sm_.gridnode(ix, iy) == q) qx = sm_.gridxy(1, ix, iy), qy = sm_.gridxy(2, ix, iy);
-      }
-    say(out_, "warning, object", o, ": the boundary nodes at x=", px, "y=", py, "um and x=", qx,
-        "y=", qy, "um share no triangle, so they are not joined by an edge");
+    if (where_.empty()) {  // grid point of every generated node, made once
+      where_.assign(static_cast<size_t>(std::max(0, sm_.ngennode)), {0, 0});
+      for (int ix = 1; ix <= sm_.nxgrid; ++ix)
+        for (int iy = 1; iy <= sm_.nygrid; ++iy)
+          if (sm_.gridnode(ix, iy) != -1) where_[sm_.gridnode(ix, iy)] = {ix, iy};
+    }
+    const auto [pi, pj] = where_[p];
+    const auto [qi, qj] = where_[q];
+    say(out_, "warning, object", o, ": the boundary nodes at x=", sm_.gridxy(1, pi, pj),
+        "y=", sm_.gridxy(2, pi, pj), "um and x=", sm_.gridxy(1, qi, qj), "y=",
+        sm_.gridxy(2, qi, qj), "um share no triangle, so they are not joined by an edge");
   }
 
+  std::vector<std::pair<int, int>> where_;
   StructuredMesh& sm_;
   std::ostream& out_;
 };
