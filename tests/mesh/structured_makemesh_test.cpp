@@ -130,7 +130,9 @@ TEST(StructuredMakemesh, MeshTypeTwoBuildsTheMeshAndGoesOn) {
   ScratchDir dir("meshtype2");
   dir.write("diode.set", example("pn_diode.set"));
   dir.write("deck.inp",
-            "$totalregion\n0\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0 0 0.1\n"
+            "$totalregion\n1\n$ranges\n-1e3 1e3 1e3 -1e3\n$parameters\n"
+            "0 0.05 1.12 11.7 11.7 0.5 0.98 0.19 0.49 0.16 0 1400 450 1e-7 1e-7\n"
+            "$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0 0 0.1\n"
             "$drainbias\n0 0.6 0.05\n$sourcebias\n0\n$infile\ndiode.set\n2\n$outfile\ndiode\n");
   std::ostringstream out;
   Simulation sim(out, 1);
