@@ -6,6 +6,10 @@
 #include "mesh_fixture.hpp"
 #include "numerics/boundary_index.hpp"
 #include "numerics/element_integrals.hpp"
+#include "numerics/initial_field.hpp"
+#include "numerics/linear_solve.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
 
 namespace semitri {
 namespace {
@@ -271,6 +275,48 @@ TEST(BoundaryIndex, NodesThatNeedMoreSlotsThanFlbpHoldsStop) {
       EXPECT_EQ(static_cast<int>(slots_of(m, 1, 1).size()), 2 * k + 1);
       EXPECT_EQ(slots_of(m, 1, 1), slots_by_definition(s.sprshole, 1));
     }
+  }
+}
+
+}  // namespace
+}  // namespace semitri
+
+namespace semitri {
+namespace {
+
+// The set-up stages of the main sequence on a run context, in their order,
+// and a first solve on what they built.
+TEST(NumericsStages, SetUpStagesOnARunContext) {
+  std::ostringstream console;
+  Simulation sim(console);
+  test::make_rectangle(sim.mesh, {3, 3, 1e-4, 1e-4, 0.0, 0.0, true, false});
+  setquadrature(sim, 1);
+  calculatearea(sim);
+  initialtotalmatrix(sim);
+  setflbp(sim);
+  EXPECT_EQ(console.str(),
+            " calculating the area size of the element!\n End Calculating the area size\n"
+            " Start to initialize the total matrix number\n max band width 5\n"
+            " total nonzero matrix elements numbers are 82\n"
+            " Start to set the boundary node index\n End setting the boundary node index\n");
+  EXPECT_EQ(sim.systems.quadnpt, 16);
+  sim.settings.initialfile = "NO";
+  sim.settings.vshift = 0.1;
+  loadinitialfield(sim);
+  EXPECT_EQ(sim.systems.potential(7), -0.1);
+  test::assemble_fe(sim.mesh, sim.systems, sim.systems.sprspoisson.val, 1e8, 0.0, 0.0);
+  // A source that the reaction term alone balances: the solution is uniform.
+  sim.systems.rhsvec.fill(0.0);
+  for (int e = 1; e <= sim.mesh.nelem; ++e)
+    for (int v = 1; v <= 3; ++v)
+      sim.systems.rhsvec(sim.mesh.elemnode(v, e)) += 2.5 * 1e8 * sim.mesh.elemarea(e) / 3.0;
+  for (bool pardiso : {false, true}) {
+    sim.settings.usepardiso = pardiso;
+    int status = 0;
+    sim.systems.potential.fill(0.0);
+    solvelinearsystem(sim, 0, status);
+    EXPECT_EQ(status, 0);
+    for (int i = 1; i <= sim.mesh.nnode; ++i) EXPECT_NEAR(sim.systems.potential(i), 2.5, 1e-12);
   }
 }
 
