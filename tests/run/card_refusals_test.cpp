@@ -20,6 +20,13 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
       {"$eigencalEl\n1 1 0\n", "Error in $eigencalEl: the broadening width"},
       {"$ifcalculategain\n0\n", "Error in $ifcalculategain: the QW width"},
       {"$totalregion\n1\n$call2Dexciton\n", "Error, $call2Dexciton needs the table of $2Dexcitonpar"},
+      {"$totalregion\n2\n$totalregion\n3\n", "Error, $totalregion is given a second time"},
+      {"$totalregion\n0\n", "Error, the total region number must lie between 1 and"},
+      {"$totalregion\n2000000000\n", "Error, the total region number must lie between 1 and"},
+      {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n",
+       "do not fit in the total region number 2"},
+      {"$totalregion\n2\n$triregionnumber\n1\n", "Error, you forgot to setup the $triranges"},
+      {"$totalregion\n2\n$errors\nNaN\n", "Error reading specification file. Please recheck."},
   };
   for (const auto& c : cases) {
     test::DeckFixture f;
@@ -27,6 +34,14 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
     EXPECT_EQ(r.status, 1) << c.deck;
     EXPECT_NE(r.console.find(c.message), std::string::npos) << c.deck << "\n" << r.console;
   }
+}
+
+TEST(CardRefusals, ADirectoryIsNoDeck) {
+  test::ScratchDir dir("deck-dir");
+  std::filesystem::create_directory(dir.path() / "deck.inp");
+  std::string console;
+  EXPECT_EQ(test::run_binary("deck.inp", console), 1);
+  EXPECT_NE(console.find(" Open deck.inp File Fails"), std::string::npos) << console;
 }
 
 }  // namespace
