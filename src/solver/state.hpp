@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "solver/result_names.hpp"
 
 namespace semitri {
 
-inline constexpr int kBiasTagLength = 30;  // characters of biastag
 inline constexpr int kConstigWait = 3;     // constigwait: iterations between gate-current steps
 
 struct State {
@@ -50,7 +50,7 @@ struct State {
 
   // Result naming: the bias tag of the last result-file call (30 characters,
   // blank-padded).
-  std::string biastag = std::string(kBiasTagLength, ' ');
+  std::string biastag = std::string(kBiasTagWidth, ' ');
 
   // Charge-neutral level of the last contact evaluation (warm start), eV.
   double lastneutrallevel = 0.0;
