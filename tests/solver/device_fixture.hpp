@@ -61,6 +61,9 @@ struct DeviceSpec {
   std::function<int(double, double)> node_region;  // default: elem_region
   std::vector<ContactSpec> contacts;
   double opertemp = 300.0;
+  // Graded grids: when given, the node coordinates along x or y (cm, rising),
+  // in place of the uniform nx or ny cells over width or height.
+  std::vector<double> xs, ys;
 };
 
 // Nodes are numbered column by column (along y first), so that a long thin
@@ -68,7 +71,9 @@ struct DeviceSpec {
 inline int grid_node(const DeviceSpec& d, int i, int j) { return i * (d.ny + 1) + j + 1; }
 
 // Builds the device into sim (mesh, parameters, pattern, settings).
-inline void build_device(Simulation& sim, const DeviceSpec& d) {
+inline void build_device(Simulation& sim, DeviceSpec d) {
+  if (!d.xs.empty()) d.nx = static_cast<int>(d.xs.size()) - 1;
+  if (!d.ys.empty()) d.ny = static_cast<int>(d.ys.size()) - 1;
   Mesh& m = sim.mesh;
   Settings& s = sim.settings;
   const int nn = (d.nx + 1) * (d.ny + 1), ne = 2 * d.nx * d.ny;
@@ -76,8 +81,8 @@ inline void build_device(Simulation& sim, const DeviceSpec& d) {
   allocatemesh(sim.out, m, nn, ne, no, 1, 0);
   for (int j = 0; j <= d.ny; ++j)
     for (int i = 0; i <= d.nx; ++i) {
-      m.xnode(grid_node(d, i, j)) = d.width * i / d.nx;
-      m.ynode(grid_node(d, i, j)) = d.height * j / d.ny;
+      m.xnode(grid_node(d, i, j)) = d.xs.empty() ? d.width * i / d.nx : d.xs[static_cast<size_t>(i)];
+      m.ynode(grid_node(d, i, j)) = d.ys.empty() ? d.height * j / d.ny : d.ys[static_cast<size_t>(j)];
     }
   int e = 0;
   for (int j = 0; j < d.ny; ++j)
