@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "materials/statistics.hpp"
 #include "solver/bias_sweep.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "run/stages.hpp"
@@ -102,6 +103,39 @@ TEST(Equilibrium, UniformBlockIsFlatAtTheNeutralLevel) {
   for (int i = 1; i <= dev.sim.mesh.nnode; ++i)
     ASSERT_NEAR(dev.sim.systems.potential(i), level, 1e-9) << i;
   EXPECT_NEAR(contactneutrallevel(dev.sim, 1), level, 1e-12);
+}
+
+}  // namespace
+}  // namespace semitri
+
+namespace semitri {
+namespace {
+
+// Fermi-Dirac statistics: a degenerately doped block is flat at the level
+// where Nc F1/2(-level/kT) equals the ionised donors.
+TEST(Equilibrium, FermiDiracBlockIsFlatAtTheDegenerateLevel) {
+  DeviceSpec d;
+  d.nx = 8;
+  d.ny = 2;
+  d.width = 1e-4;
+  d.height = 2e-5;
+  test::Material n = test::silicon(1e20);
+  n.dopenergy = -1.0;
+  d.regions = {n};
+  d.contacts = {{3, Side::left}, {4, Side::right}};
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  sim.settings.iffermiboltzman = false;
+  sim.statistics.fermitab.allocate(kFermiRows, 4, Bounds(0, 0));
+  fermiintegrandload(sim);
+  test::ScratchDir dir("fermi-dirac-block");
+  biassweep(sim);
+  const double level = sim.systems.potential(1);
+  EXPECT_LT(level, 0.0);  // the Fermi level lies in the conduction band
+  for (int i = 1; i <= sim.mesh.nnode; ++i) {
+    EXPECT_NEAR(sim.systems.potential(i), level, 1e-6);  // table interpolation
+    EXPECT_NEAR(sim.mesh.ndens(i) / 1e20, 1.0, 1e-5);
+  }
 }
 
 }  // namespace

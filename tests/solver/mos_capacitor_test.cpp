@@ -131,3 +131,41 @@ TEST(MosCapacitor, SurfacePotentialFollowsTheChargeRelation) {
 
 }  // namespace
 }  // namespace semitri
+
+namespace semitri {
+namespace {
+
+// Pulse mode: after the point, the Poisson operator of the converged charge
+// is solved once with the gate at the pulse voltage; the steady potential
+// stays, and the pulse fields go to ".pulsevc" and ".pulsee".
+TEST(MosCapacitor, PulseModeSolvesTheGateAtThePulseVoltage) {
+  DeviceSpec d = mos();
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  s.affinity = true;
+  s.schottky = 3.66;
+  s.ifpulsemode = true;
+  s.pulsevoltage = 0.5;
+  test::ScratchDir dir("pulse");
+  biassweep(sim);
+  const Systems& sys = sim.systems;
+  const int gate = test::grid_node(d, 0, static_cast<int>(d.ys.size()) - 1);
+  EXPECT_DOUBLE_EQ(sys.pulsesol(gate), 3.66 - 0.5);
+  EXPECT_DOUBLE_EQ(sys.potential(gate), 3.66);
+  for (int i = 1; i <= sim.mesh.nnode; ++i) EXPECT_EQ(sys.rhsdiag(i), 0.0);
+  const std::string base = "dev.vd0.000vg0.000vs0.000";
+  std::istringstream vc(dir.read(base + ".pulsevc"));
+  int lines = 0;
+  for (std::string l; std::getline(vc, l); ++lines) {
+    std::istringstream in(l);
+    int n = 0;
+    for (std::string w; in >> w;) ++n;
+    EXPECT_EQ(n, 15);
+  }
+  EXPECT_EQ(lines, sim.mesh.nnode);
+  EXPECT_FALSE(dir.read(base + ".pulsee").empty());
+}
+
+}  // namespace
+}  // namespace semitri
