@@ -205,6 +205,11 @@ double neutral_level(Simulation& sim, int i) {
 }
 
 double contactneutrallevel(Simulation& sim, int i) {
+  const Mesh& m = sim.mesh;
+  if (!std::isfinite(m.dopnode(i)) || !std::isfinite(m.dopextra(i)) ||
+      !std::isfinite(m.dopenergy(i)))
+    stop_run(sim.out, {"Error! the doping of contact node " + std::to_string(i) +
+                       " is not a finite number"});
   const double level = neutral_level(sim, i);
   if (!std::isfinite(level))
     stop_run(sim.out, {"Error! no charge-neutral contact level at node " + std::to_string(i) +

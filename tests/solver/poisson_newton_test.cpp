@@ -11,6 +11,7 @@
 #include "solver/device_fixture.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_newton.hpp"
+#include "solver/results_summary.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/stages.hpp"
 #include "support/deck_run.hpp"
@@ -146,6 +147,41 @@ TEST(BiasPoint, IterationCountRules) {
     EXPECT_EQ(con.find("did not converge") != std::string::npos, c.warned);
     EXPECT_EQ(dev.sim.state.iteration, c.lines);
   }
+}
+
+// The solve for callers outside the sweep: at least 4 iterations, one
+// "-Solve " line at the end, damping restarted at 0.5.
+TEST(BiasPoint, BiasPointSolveRunsFourIterationsAndOneLine) {
+  Device dev(uniform_block());
+  Simulation& sim = dev.sim;
+  test::ScratchDir dir("biaspointsolve");
+  biassweep(sim);
+  const size_t before = dev.console.str().size();
+  sim.state.damping = 0.01;
+  double err = 0.0;
+  biaspointsolve(sim, err, 0.0, 0.0, 0.0);
+  const std::string added = dev.console.str().substr(before);
+  EXPECT_EQ(count_lines(added, "-Solve "), 1);
+  EXPECT_NE(added.find("Step=    4"), std::string::npos);
+  EXPECT_EQ(sim.state.iteration, 4);
+  EXPECT_LE(std::abs(err), sim.settings.convtol);
+  EXPECT_EQ(sim.state.damping, 1.0);  // small updates early take the full step
+}
+
+// A Poisson update that is not a number stops the point with a message
+// instead of counting as converged, and no summary row is written.
+TEST(BiasPoint, NonFiniteUpdateStopsThePoint) {
+  DeviceSpec d = uniform_block();
+  Device dev(d);
+  dev.sim.mesh.dopextra(test::grid_node(d, 3, 1)) = std::nan("");
+  test::ScratchDir dir("nan-update");
+  EXPECT_THROW(biassweep(dev.sim), RunStop);
+  const std::string con = dev.console.str();
+  EXPECT_EQ(con.find("Finished Vd="), std::string::npos);
+  EXPECT_TRUE(con.find("not a finite number") != std::string::npos ||
+              con.find("not finite") != std::string::npos)
+      << con;
+  EXPECT_EQ(dir.read("dev.iv"), iv_header() + "\n");
 }
 
 TEST(BiasPoint, FermiBoundsOverTheFiveContacts) {
