@@ -19,6 +19,7 @@
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
+#include "solver/trap_memory.hpp"
 
 namespace semitri {
 
@@ -168,7 +169,7 @@ void biassweep(Simulation& sim) {
     st.repeatsweep = false;
     if (s.trapmemorymode) {
       ++st.loopnumber;
-      stage_not_available(sim.out, "NEXTTRAPMEMORYSWEEP");
+      nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");

@@ -8,13 +8,19 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "run/simulation.hpp"
+#include "run/stages.hpp"
 #include "solver/bias_sweep.hpp"
+#include "solver/device_fixture.hpp"
+#include "solver/result_names.hpp"
 #include "solver/trap_memory.hpp"
+#include "support/deck_run.hpp"
 
 namespace semitri {
 namespace {
 
+using test::Device;
+using test::DeviceSpec;
+using test::Side;
 
 // Bare run context with a table of n rows, three regions and four nodes
 // (node j in region (j - 1) % 3 + 1) with two trap levels.
@@ -190,6 +196,75 @@ TEST(TrapMemorySweep, RefusesZeroDecayTimesAndTablesBeyondNinetyNineRows) {
     EXPECT_FALSE(flag);
     EXPECT_NE(tb.console.str().find("the sweep table has 100 rows"), std::string::npos);
   }
+}
+
+// A MOS capacitor (gate on oxide over p-type silicon): no current flows, so
+// every point is solved by the Poisson equation alone.
+DeviceSpec small_mos() {
+  DeviceSpec d;
+  test::Material si = test::silicon(-1e17);
+  si.dopenergy = -1.0;
+  d.regions = {si, test::oxide()};
+  d.nx = 1;
+  d.width = 1e-6;
+  const double tsi = 2e-5, tox = 5e-7;
+  for (int j = 0; j <= 24; ++j) d.ys.push_back(tsi * (1.0 - std::pow(1.0 - j / 24.0, 2.0)));
+  for (int j = 1; j <= 4; ++j) d.ys.push_back(tsi + tox * j / 4.0);
+  d.elem_region = [tsi](double, double y) { return y < tsi ? 1 : 2; };
+  d.node_region = [tsi](double, double y) { return y <= tsi ? 1 : 2; };
+  d.contacts = {{3, Side::bottom}, {2, Side::top}};
+  return d;
+}
+
+int lines_of(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+// The first pass runs the deck's ranges; each table row is one more pass,
+// with its ranges, and its files carry "-Loop-" and the pass number.
+TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
+  const DeviceSpec d = small_mos();
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  s.affinity = true;
+  s.schottky = 3.66;
+  s.vgstart = 0.0, s.vgstop = 0.5, s.vgstep = 0.5;
+  s.vdstart = 0.0, s.vdstop = 0.0, s.vdstep = 0.1;
+  s.trapmemorymode = true;
+  s.trapmemorypar = 1;
+  s.ntrapmemsweep = 2;
+  s.trapmemsweep.allocate(5, 2);
+  s.trapmemsweeptype.allocate(2);
+  s.trapmemsweeppar.allocate(10, 2);
+  s.trapmemregion.allocate(2);
+  s.trapmemregpar.allocate(10, 2);
+  s.trapmemsweeptype(1) = 2;  // gate from -0.5 to 0 V
+  s.trapmemsweep(1, 1) = -0.5, s.trapmemsweep(2, 1) = 0.0, s.trapmemsweep(3, 1) = 0.25;
+  s.trapmemsweeptype(2) = 4;  // one drain value, the gate held at 0 V
+  s.trapmemsweep(1, 2) = 0.0, s.trapmemsweep(2, 2) = 0.0, s.trapmemsweep(3, 2) = 1.0;
+  test::ScratchDir dir("trap-memory-passes");
+  biassweep(sim);
+  EXPECT_EQ(sim.state.loopnumber, 3);
+  EXPECT_FALSE(sim.state.repeatsweep);
+
+  struct Point {
+    double vg;
+    int loop;
+  } points[] = {{0.0, 0}, {0.5, 0}, {-0.5, 1}, {-0.25, 1}, {0.0, 1}, {0.0, 2}};
+  for (const Point& p : points) {
+    const std::string name = bias_file_name("dev", biastag(p.vg, 0.0, 0.0, p.loop), ".fet");
+    EXPECT_EQ(lines_of(dir.read(name)), sim.mesh.nnode) << name;
+  }
+  EXPECT_TRUE(dir.read(bias_file_name("dev", biastag(0.5, 0.0, 0.0, 1), ".fet")).empty());
+  // The summary rows of each pass go to their own files; only the first has
+  // the header line of the run's start.
+  EXPECT_EQ(lines_of(dir.read("dev.iv")), 1 + 2);
+  EXPECT_EQ(lines_of(dir.read("dev-Loop-1.iv")), 3);
+  EXPECT_EQ(lines_of(dir.read("dev-Loop-2.iv")), 1);
+  EXPECT_EQ(dev.console.str().find("not available"), std::string::npos);
 }
 
 }  // namespace
