@@ -12,6 +12,7 @@
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "solver/constant_ig.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -74,8 +75,10 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   }
   if (s.useconstig) {
     ++st.constigcount;
-    if ((err < sp(0.001) || err < 10.0 * s.convtol) && st.constigcount > kConstigWait)
-      stage_not_available(sim.out, "ADJUSTCONSTIG");
+    if ((err < sp(0.001) || err < 10.0 * s.convtol) && st.constigcount > kConstigWait) {
+      adjustconstig(sim, 1);
+      st.constigcount = 0;
+    }
   }
 }
 

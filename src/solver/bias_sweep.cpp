@@ -15,6 +15,7 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/constant_ig.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -137,7 +138,10 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   mesh.badnode.fill(-1);
   fillpoisson(sim, 0);
   st.constigoffset = 0.0;
-  if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+  if (s.useconstig) {
+    adjustconstig(sim, -1);
+    st.constigcount = 0;
+  }
   const double vg = st.vgate;
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
   post_point_steps(sim, vd, vg, vs);
@@ -154,7 +158,10 @@ void biassweep(Simulation& sim) {
     double gate = s.vgstart;
     for (int ig = 1; ig <= ngate; ++ig) {
       st.vgate = gate;
-      if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+      if (s.useconstig) {
+        adjustconstig(sim, 0);
+        st.constigcount = 0;
+      }
       if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim);
       const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
       double drain = s.vdstart;

@@ -15,10 +15,12 @@
 #include "common/stop.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/simulation.hpp"
+#include "run/stages.hpp"
 #include "solver/constant_ig.hpp"
 #include "solver/device_fixture.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_newton.hpp"
+#include "support/deck_run.hpp"
 
 namespace semitri {
 namespace {
@@ -195,7 +197,9 @@ TEST(ConstantIg, RestartForgetsTheCurrentsButKeepsTheTrials) {
 // 1 uA per volt of surface band bending: the search finds the offset whose
 // band bending gives the target, the Poisson iteration following every
 // change of the gate's contact value.
-TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
+// A MOS capacitor (gate on oxide over p-type silicon, back contact); nodes
+// numbered along y, the surface node of the silicon is row 40.
+test::DeviceSpec mos_capacitor() {
   test::DeviceSpec d;
   test::Material si = test::silicon(-1e17);
   si.dopenergy = -1.0;
@@ -208,6 +212,11 @@ TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
   d.elem_region = [tsi](double, double y) { return y < tsi ? 1 : 2; };
   d.node_region = [tsi](double, double y) { return y <= tsi ? 1 : 2; };
   d.contacts = {{3, test::Side::bottom}, {2, test::Side::top}};
+  return d;
+}
+
+TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
+  const test::DeviceSpec d = mos_capacitor();
   test::Device dev(d);
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;
@@ -253,6 +262,46 @@ TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
   // The gate contact carries the offset.
   const int gate = test::grid_node(d, 0, static_cast<int>(d.ys.size()) - 1);
   EXPECT_NEAR(sys.potential(gate), 3.66 - st.constigoffset, 1e-12);
+}
+
+
+// In the sweep every gate value rebuilds the trials and every point starts
+// the search at the first trial offset, which the gate contact adds to the
+// gate voltage: with no gate current flowing the point stays there, and its
+// potential is that of the plain point at the gate voltage plus the offset.
+TEST(ConstantIg, SweepPointsStartAtTheFirstTrialOffset) {
+  const test::DeviceSpec d = mos_capacitor();
+  auto solve = [&](double vg, bool constig) {
+    test::Device dev(d);
+    Settings& s = dev.sim.settings;
+    s.affinity = true;
+    s.schottky = 3.66;
+    s.convtol = 1e-9;
+    s.maxiter = 200;
+    s.vgstart = s.vgstop = vg;
+    s.vgstep = 0.1;
+    if (constig) {
+      s.useconstig = true;
+      s.constigtarget = 1e-6;
+      s.constigvstart = 0.3;
+      s.constigvstop = 0.6;
+      s.constigdv = 0.1;
+      s.nconstig = 1;  // the card's count; the sweep sizes the table itself
+      s.constigtable.allocate(2, 2, 1);
+      s.constigmeasured.allocate(1);
+    }
+    test::ScratchDir dir(constig ? "constig-sweep" : "constig-plain");
+    biassweep(dev.sim);
+    EXPECT_EQ(dev.console.str().find("not available"), std::string::npos);
+    if (constig) {
+      EXPECT_EQ(s.nconstig, 4);
+      EXPECT_EQ(dev.sim.state.constigoffset, 0.3);
+    }
+    return dev.sim.systems.potential.vec();
+  };
+  const auto with = solve(0.0, true), plain = solve(0.3, false);
+  ASSERT_EQ(with.size(), plain.size());
+  for (size_t i = 0; i < with.size(); ++i) EXPECT_NEAR(with[i], plain[i], 1e-9) << i;
 }
 
 }  // namespace
