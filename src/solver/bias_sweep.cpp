@@ -18,6 +18,7 @@
 #include "solver/constant_ig.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
+#include "solver/poisson_external.hpp"
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
@@ -67,7 +68,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
                              vg <= s.eigbias[2])))
     stage_not_available(sim.out, "BOUNDSTATESOLVE");
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
-  if (s.callpoissonexternal) stage_not_available(sim.out, "POISSONEXTERNAL");
+  if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
 
 void sweep_start(Simulation& sim) {
