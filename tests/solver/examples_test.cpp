@@ -71,18 +71,22 @@ TEST(Examples, PnDiodeAtEquilibrium) {
   // Built-in potential: the band edge at the two contacts (x = 0 and 2 um).
   const auto fet = table_of(dir.read("pn-diode." + tag + ".fet"));
   ASSERT_FALSE(fet.empty());
-  double left = 0, right = 0, netq = 0;
+  // The dopants are not all ionised (0.045 eV levels): the built-in
+  // potential is that of the ionised densities at the contacts.
+  double left = 0, right = 0, na = 0, nd = 0, netq = 0;
   for (const auto& r : fet) {
     ASSERT_EQ(r.size(), 22u);
     EXPECT_EQ(r[8], 0.0);  // efn
     EXPECT_EQ(r[9], 0.0);  // efp
-    if (r[0] == 0.0) left = r[2];
-    if (std::abs(r[0] - 2e-4) < 1e-12) right = r[2];
+    if (r[0] == 0.0) left = r[2], na = -r[6];
+    if (std::abs(r[0] - 2e-4) < 1e-12) right = r[2], nd = r[6];
   }
+  EXPECT_GT(na, 0.5e17);
+  EXPECT_GT(nd, 0.5e17);
   const double kt = kBoltzmannEv * 300.0;
   const auto par = table_of(dir.read("pn-diode.Par.set"));
   const double ni = par.front()[18];
-  const double vbi = kt * std::log(1e17 * 1e17 / (ni * ni));
+  const double vbi = kt * std::log(na * nd / (ni * ni));
   EXPECT_NEAR((left - right) / vbi, 1.0, 0.005);
   // No net charge: the region sums of electrons, holes and dopants cancel.
   const auto nsum2 = table_of(dir.read("pn-diode.Nsum2"));
@@ -112,11 +116,12 @@ TEST(Examples, MosCapacitorGateSweep) {
     std::snprintf(buf, sizeof buf, "vd0.000vg%.3fvs0.000", vg);
     const auto fet = table_of(dir.read(std::string("mos-capacitor.") + buf + ".fet"));
     ASSERT_FALSE(fet.empty()) << buf;
-    double bulk = 0, surf = 0;
+    // Bulk: the back contact; surface: the topmost silicon node.
+    double bulk = 0, surf = 0, ysurf = -1.0;
     for (const auto& r : fet) {
       if (r[0] != 0.0) continue;
       if (r[1] == 0.0) bulk = r[2];
-      if (std::abs(r[1] - 1e-4) < 1e-12 && r[21] == 1) surf = r[2];
+      if (r[21] == 1 && r[1] > ysurf) ysurf = r[1], surf = r[2];
     }
     bending.push_back(bulk - surf);
     for (int k = 3; k < 9; ++k) EXPECT_EQ(row[k], 0.0);
