@@ -24,11 +24,15 @@ namespace semitri {
 
 namespace {
 
-void flat_start(Simulation& sim) {
+// The flat equilibrium state: Fermi levels at -vshift, the potential at
+// -vshift, doped regions at their charge-neutral level (a potential at the
+// Fermi level there is far from any solution).
+void flat_start(Simulation& sim, bool neutral) {
   const double level = -sim.settings.vshift;
   sim.systems.efn.fill(level);
   sim.systems.efp.fill(level);
   sim.systems.potential.fill(level);
+  if (neutral) neutral_start_levels(sim);
 }
 
 bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO") == 0; }
@@ -91,7 +95,7 @@ void sweep_start(Simulation& sim) {
   write_summary_headers(sim.out, s.outfilename);
   say(sim.out, "guessing the potential profile!");
   const bool restart = !no_initial_file(s);
-  if (!restart) flat_start(sim);
+  if (!restart) flat_start(sim, false);
   st.vsset = s.vsource;
   sys.tlattice.fill(s.opertemp);
   mesh.telement.fill(s.opertemp);
@@ -148,13 +152,13 @@ void biassweep(Simulation& sim) {
   sweep_start(sim);
   double lastgate = s.vgstart, lastdrain = s.vdstart;
   while (st.repeatsweep) {
-    if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim);
+    if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
     const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
     double gate = s.vgstart;
     for (int ig = 1; ig <= ngate; ++ig) {
       st.vgate = gate;
       if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
-      if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim);
+      if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim, true);
       const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
       double drain = s.vdstart;
       for (int id = 1; id <= ndrain; ++id) {
