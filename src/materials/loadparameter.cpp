@@ -331,6 +331,13 @@ void loadparameter(Simulation& sim) {
   Mesh& m = sim.mesh;
   std::ostream& out = sim.out;
   say(out, "loading parameters to nodes");
+  if (m.trapnode1.extent(1) < (s.usetraps ? s.ntraplevel : 1) ||
+      m.trapnode1.extent(2) < m.nnode)
+    stop_run(out,
+             {free_line("Error, the mesh holds", m.trapnode1.extent(1), "trap levels per node,",
+                        "the deck", s.ntraplevel)
+                  .substr(1)},
+             1);
   regionconstants(s, s.opertemp);
 
   say(out, "assign nodes' parameter");

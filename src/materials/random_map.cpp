@@ -82,41 +82,39 @@ void mapgeneration(RandomMapGrid& g, const MaterialSettings& s, const Mesh& mesh
 
   // Gaussian smoothing over the window of five lengths on each side. The
   // weight is a product of an x and a y factor and the window a rectangle
-  // clipped to the grid, so the sums are taken one direction at a time:
-  // first along y into `along_y`, then along x.
+  // clipped to the grid, so the normalised sum is taken one direction at a
+  // time: first along y into `along_y`, then along x. Each pass divides by
+  // its own weight sum, so a field of ones stays exactly 1.
   const int wx = grid_count(out, p3 / g.dx, map, "smoothing window");
   const int wy = grid_count(out, p3 / g.dy, map, "smoothing window");
   const int rx = 5 * wx, ry = 5 * wy;
   const std::vector<double> ex = weights(rx, g.dx, p3);
   const std::vector<double> ey = weights(ry, g.dy, p3);
   std::vector<double> along_y(static_cast<size_t>(nx) * static_cast<size_t>(ny));
-  std::vector<double> norm_y(static_cast<size_t>(ny));
   auto at = [ny](int i, int j) {
     return static_cast<size_t>(i - 1) * static_cast<size_t>(ny) + static_cast<size_t>(j - 1);
   };
-  for (int j = 1; j <= ny; ++j) {
-    double n = 0.0;
-    for (int l = std::max(1, j - ry); l <= std::min(ny, j + ry); ++l)
-      n += ey[static_cast<size_t>(std::abs(l - j))];
-    norm_y[static_cast<size_t>(j - 1)] = n;
-  }
 #pragma omp parallel for schedule(static)
   for (int k = 1; k <= nx; ++k)
     for (int j = 1; j <= ny; ++j) {
-      double t = 0.0;
-      for (int l = std::max(1, j - ry); l <= std::min(ny, j + ry); ++l)
-        t += ey[static_cast<size_t>(std::abs(l - j))] * g.randomgrid(1, k, l);
-      along_y[at(k, j)] = t;
+      double t = 0.0, n = 0.0;
+      for (int l = std::max(1, j - ry); l <= std::min(ny, j + ry); ++l) {
+        const double w = ey[static_cast<size_t>(std::abs(l - j))];
+        t += w * g.randomgrid(1, k, l);
+        n += w;
+      }
+      along_y[at(k, j)] = t / n;
     }
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nx; ++i) {
     const int klo = std::max(1, i - rx), khi = std::min(nx, i + rx);
-    double nxsum = 0.0;
-    for (int k = klo; k <= khi; ++k) nxsum += ex[static_cast<size_t>(std::abs(k - i))];
+    double n = 0.0;
+    for (int k = klo; k <= khi; ++k) n += ex[static_cast<size_t>(std::abs(k - i))];
     for (int j = 1; j <= ny; ++j) {
       double t = 0.0;
-      for (int k = klo; k <= khi; ++k) t += ex[static_cast<size_t>(std::abs(k - i))] * along_y[at(k, j)];
-      g.randomgrid(2, i, j) = t / (nxsum * norm_y[static_cast<size_t>(j - 1)]);
+      for (int k = klo; k <= khi; ++k)
+        t += ex[static_cast<size_t>(std::abs(k - i))] * along_y[at(k, j)];
+      g.randomgrid(2, i, j) = t / n;
     }
   }
 }
