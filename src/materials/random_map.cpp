@@ -122,6 +122,10 @@ void mapgeneration(RandomMapGrid& g, const MaterialSettings& s, const Mesh& mesh
 int getrandomregion(RandomMapGrid& g, MaterialSettings& s, const Mesh& mesh, int map,
                     int node, std::mt19937_64& rng, std::ostream& out) {
   const int n = s.randompar;
+  // The deck reader refuses an empty list; without candidates there is no
+  // region to give.
+  if (n < 1)
+    stop_run(out, {"Error in $RandomizedR, the candidate region list is empty, Program stop"}, 1);
   if (s.randommapint(2, map) != 1) {
     const double r = uniform01(rng);
     const int k = std::max(1, static_cast<int>(std::ceil(r * n)));
