@@ -133,7 +133,6 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   st.iteration = 0;
   st.error = 1e20;
   s.vsource = vs;
-  st.vdset = vd;
   mesh.qdens.fill(0.0);
   write_record(sim.out, "('Vd= ',F8.5,' Vg= ',F8.5,' Vs= ',F8.5)", {vd, st.vgate, vs});
   st.rescorrections = 0;
