@@ -97,7 +97,11 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     stage_not_available(sim.out, "LANDSCAPEN");
-  if (point_is_biased(sim) && !(!kContinuityInBuild && gate_bias_without_current(sim)))
+  // Until the continuity steps are built, a point driven by an insulated
+  // gate alone is solved with the carriers at the equilibrium Fermi level,
+  // which is what the continuity equations would give there.
+  const bool insulated_gate_only = !kContinuityInBuild && gate_bias_without_current(sim);
+  if (point_is_biased(sim) && !insulated_gate_only)
     biased_steps(sim, setd, sets);
   else
     equilibrium_levels(sim);

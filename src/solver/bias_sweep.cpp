@@ -27,11 +27,15 @@ namespace semitri {
 
 namespace {
 
-void flat_start(Simulation& sim) {
+// The flat equilibrium state: Fermi levels at -vshift, the potential at
+// -vshift, doped regions at their charge-neutral level (a potential at the
+// Fermi level there is far from any solution).
+void flat_start(Simulation& sim, bool neutral) {
   const double level = -sim.settings.vshift;
   sim.systems.efn.fill(level);
   sim.systems.efp.fill(level);
   sim.systems.potential.fill(level);
+  if (neutral) neutral_start_levels(sim);
 }
 
 bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO") == 0; }
@@ -94,7 +98,7 @@ void sweep_start(Simulation& sim) {
   write_summary_headers(sim.out, s.outfilename);
   say(sim.out, "guessing the potential profile!");
   const bool restart = !no_initial_file(s);
-  if (!restart) flat_start(sim);
+  if (!restart) flat_start(sim, false);
   st.vsset = s.vsource;
   sys.tlattice.fill(s.opertemp);
   mesh.telement.fill(s.opertemp);
@@ -132,7 +136,6 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   st.iteration = 0;
   st.error = 1e20;
   s.vsource = vs;
-  st.vdset = vd;
   mesh.qdens.fill(0.0);
   write_record(sim.out, "('Vd= ',F8.5,' Vg= ',F8.5,' Vs= ',F8.5)", {vd, st.vgate, vs});
   st.rescorrections = 0;
@@ -154,7 +157,7 @@ void biassweep(Simulation& sim) {
   sweep_start(sim);
   double lastgate = s.vgstart, lastdrain = s.vdstart;
   while (st.repeatsweep) {
-    if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim);
+    if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
     const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
     double gate = s.vgstart;
     for (int ig = 1; ig <= ngate; ++ig) {
@@ -163,7 +166,7 @@ void biassweep(Simulation& sim) {
         adjustconstig(sim, 0);
         st.constigcount = 0;
       }
-      if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim);
+      if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim, true);
       const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
       double drain = s.vdstart;
       for (int id = 1; id <= ndrain; ++id) {

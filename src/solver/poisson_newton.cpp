@@ -83,19 +83,9 @@ void poissonnewton(Simulation& sim, int iter, double& error, double& damping) {
   }
 }
 
-void guesspotential(Simulation& sim, int iter) {
+void neutral_start_levels(Simulation& sim) {
   Systems& sys = sim.systems;
   Mesh& mesh = sim.mesh;
-  fillpoisson(sim, iter);
-  sys.poisresid.vec() = sys.rhscont.vec();
-  solve_system_1(sim);
-  sys.potential.vec() = sys.poisupdate.vec();
-  // The contact values alone interpolate across the doped regions; from there
-  // the first Newton step overshoots by volts (a full-depletion response) and
-  // the damped iteration crawls back by one kT per step with a shrinking
-  // damping, so that an ordinary pn junction does not converge. Doped nodes
-  // therefore start at their charge-neutral level; contacts, undoped and
-  // insulating nodes keep the interpolated value.
   std::vector<char> contact(static_cast<size_t>(mesh.nnode) + 1, 0);
   for (int o = 1; o <= mesh.nobject; ++o) {
     if (poisson_contact_kind(mesh.objectinfo(3, o)) == PoissonContact::none) continue;
@@ -109,6 +99,20 @@ void guesspotential(Simulation& sim, int iter) {
     const double level = neutral_level(sim, i);
     if (std::isfinite(level)) sys.potential(i) = level - sim.settings.vshift;
   }
+}
+
+void guesspotential(Simulation& sim, int iter) {
+  Systems& sys = sim.systems;
+  fillpoisson(sim, iter);
+  sys.poisresid.vec() = sys.rhscont.vec();
+  solve_system_1(sim);
+  sys.potential.vec() = sys.poisupdate.vec();
+  // The contact values alone interpolate across the doped regions; from there
+  // the first Newton step overshoots by volts (a full-depletion response) and
+  // the damped iteration crawls back by one kT per step with a shrinking
+  // damping, so that an ordinary pn junction does not converge. Doped nodes
+  // therefore start at their charge-neutral level.
+  neutral_start_levels(sim);
 }
 
 void perturbpotential(Simulation& sim, double amplitude) {

@@ -24,8 +24,13 @@ double next_damping(int iter, double previous, double error, double damping);
 // (the undamped update of largest magnitude); damping: in and out.
 void poissonnewton(Simulation& sim, int iter, double& error, double& damping);
 
-// potential := the solution of the operator for the contact values alone.
+// potential := the solution of the operator for the contact values alone,
+// then the doped nodes at their charge-neutral level.
 void guesspotential(Simulation& sim, int iter);
+
+// Every doped node that no contact holds takes its charge-neutral level (at
+// the equilibrium Fermi level -vshift); the other nodes keep their potential.
+void neutral_start_levels(Simulation& sim);
 
 // Adds amplitude x U[0,1) to the potential of 200 random nodes.
 void perturbpotential(Simulation& sim, double amplitude);

@@ -44,7 +44,6 @@ struct State {
   // The sweep.
   int loopnumber = 0;           // trap-memory pass, 0 for the first
   bool repeatsweep = true;      // repeat-the-sweep flag of the trap-memory mode
-  double vdset = 0.0;           // drain set value of the present point
   double vsset = 0.0;           // source set value of the sweep
   Array1<double> tprevious;     // temperatures before the last relaxed heat solve
 

@@ -209,6 +209,7 @@ test::DeviceSpec mos_capacitor() {
   const double tsi = 2e-5, tox = 5e-7;
   for (int j = 0; j <= 40; ++j) d.ys.push_back(tsi * (1.0 - std::pow(1.0 - j / 40.0, 3.0)));
   for (int j = 1; j <= 4; ++j) d.ys.push_back(tsi + tox * j / 4.0);
+  d.ny = static_cast<int>(d.ys.size()) - 1;
   d.elem_region = [tsi](double, double y) { return y < tsi ? 1 : 2; };
   d.node_region = [tsi](double, double y) { return y <= tsi ? 1 : 2; };
   d.contacts = {{3, test::Side::bottom}, {2, test::Side::top}};

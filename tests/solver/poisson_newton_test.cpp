@@ -102,6 +102,41 @@ TEST(PoissonNewton, UpdatesBeyondTheLimitAreClampedUndamped) {
   EXPECT_DOUBLE_EQ(damping, 0.5 * sp(0.9));
 }
 
+// The starting guess: contact nodes at their contact values, doped nodes at
+// their charge-neutral level, undoped nodes on the linear solution for the
+// contact values.
+TEST(PoissonNewton, GuessStartsDopedNodesAtTheirNeutralLevel) {
+  DeviceSpec d;
+  d.nx = 12;
+  d.ny = 1;
+  d.width = 1.2e-4;
+  d.height = 1e-5;
+  test::Material intrinsic = test::silicon(0.0);
+  d.regions = {test::silicon(-1e17), intrinsic, test::silicon(1e16)};
+  d.elem_region = [](double x, double) { return x < 0.4e-4 ? 1 : x < 0.8e-4 ? 2 : 3; };
+  d.node_region = [](double x, double) { return x < 0.35e-4 ? 1 : x < 0.85e-4 ? 2 : 3; };
+  d.contacts = {{3, Side::left}, {4, Side::right}};
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  sim.settings.vshift = 0.1;
+  Systems& sys = sim.systems;
+  sprsgetdiag(sim.out, sys.sprspoisson, sys.idiag);
+  fillpoisson(sim, 0);
+  guesspotential(sim, 1);
+  const double kt = kBoltzmannEv * 300.0;
+  const double vp = 1.12 - kt * std::log(1.04e19 / 1e17) - 0.1;
+  const double vn = kt * std::log(2.8e19 / 1e16) - 0.1;
+  const double tol = 2e-3;  // 0.045 eV dopant levels are not fully ionised
+  EXPECT_NEAR(sys.potential(test::grid_node(d, 0, 0)), vp, tol);
+  EXPECT_NEAR(sys.potential(test::grid_node(d, 2, 1)), vp, tol);
+  EXPECT_NEAR(sys.potential(test::grid_node(d, 11, 0)), vn, tol);
+  EXPECT_NEAR(sys.potential(test::grid_node(d, 12, 1)), vn, tol);
+  // The undoped middle lies between the two sides' values.
+  const double mid = sys.potential(test::grid_node(d, 6, 0));
+  EXPECT_LT(mid, vp);
+  EXPECT_GT(mid, vn);
+}
+
 int count_lines(const std::string& text, const std::string& start) {
   int n = 0;
   std::istringstream in(text);
