@@ -13,6 +13,7 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/constant_ig.hpp"
+#include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -96,7 +97,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        free_item(s.vdrain) + " Vg= " + free_item(st.vgate) +
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
-    stage_not_available(sim.out, "LANDSCAPEN");
+    landscape_pass(sim);
   // Until the continuity steps are built, a point driven by an insulated
   // gate alone is solved with the carriers at the equilibrium Fermi level,
   // which is what the continuity equations would give there.

@@ -16,6 +16,7 @@
 #include "run/stages.hpp"
 #include "solver/bias_point.hpp"
 #include "solver/constant_ig.hpp"
+#include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_external.hpp"
@@ -57,7 +58,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
   if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
-  if (s.landscape2d) stage_not_available(sim.out, "LANDSCAPEN");
+  if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
   writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
   writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,

@@ -201,5 +201,84 @@ TEST(Landscape, HolesMirrorElectronsAndShiftsFollowTheCards) {
   EXPECT_GT(apart, 1e-3);
 }
 
+// A pn diode swept at equilibrium with $landscape2D: the landscapes after
+// the point are the columns 18 to 20 of ".fet"; with $landscapeDOS they are
+// solved inside the iteration as well and their shifts enter the densities.
+test::DeviceSpec pn_diode() {
+  test::DeviceSpec d;
+  test::Material p = test::silicon(-1e17), n = test::silicon(1e17);
+  p.dopenergy = n.dopenergy = -1.0;
+  d.regions = {p, n};
+  d.nx = 200;
+  d.ny = 1;
+  d.width = 4e-5;
+  d.height = 2e-7;
+  d.elem_region = [w = d.width](double x, double) { return x < 0.5 * w ? 1 : 2; };
+  d.contacts = {{3, test::Side::left}, {4, test::Side::right}};
+  return d;
+}
+
+TEST(Landscape, SweepWritesTheLandscapesToTheFieldFile) {
+  for (bool dos : {false, true}) {
+    test::Device dev(pn_diode());
+    Simulation& sim = dev.sim;
+    Settings& s = sim.settings;
+    s.vshift = 0.1;
+    s.convtol = 1e-8;
+    s.maxiter = 300;
+    s.vgstart = s.vgstop = 0.0;
+    s.landscape2d = true;
+    s.landscapedos = dos;
+    s.landwithlh = true;
+    const double masses[4] = {0.26, 0.26, 0.49, 0.16};
+    for (int r = 1; r <= 2; ++r)
+      for (int k = 1; k <= 4; ++k) s.effmass(k, r) = masses[k - 1];
+    test::ScratchDir dir(dos ? "landscape-dos" : "landscape-fet");
+    try {
+      biassweep(sim);
+    } catch (const RunStop&) {
+      FAIL() << dev.console.str();
+    }
+    ASSERT_EQ(dev.console.str().find("not available"), std::string::npos);
+    EXPECT_TRUE(sim.state.converged);
+    const Systems& sys = sim.systems;
+    std::istringstream fet(dir.read(bias_file_name("dev", biastag(0.0, 0.0, 0.0, 0), ".fet")));
+    double lo = 1e30, hi = -1e30, evlo = 1e30, evhi = -1e30;
+    for (int i = 1; i <= sim.mesh.nnode; ++i) {
+      lo = std::min(lo, sys.potential(i));
+      hi = std::max(hi, sys.potential(i));
+      evlo = std::min(evlo, sys.evnode(i));
+      evhi = std::max(evhi, sys.evnode(i));
+    }
+    int lines = 0;
+    for (std::string line; std::getline(fet, line); ++lines) {
+      std::istringstream l(line);
+      std::vector<double> v;
+      for (double x; l >> x;) v.push_back(x);
+      ASSERT_EQ(v.size(), 22u);
+      const int i = lines + 1;
+      const Array1<double>* lp[3] = {&sys.landpotn, &sys.landpothh, &sys.landpotlh};
+      for (int k = 0; k < 3; ++k) {
+        const double want = (*lp[k])(i) + 0.1;
+        EXPECT_NEAR(v[static_cast<size_t>(17 + k)], want, 1e-5 * std::abs(want) + 1e-12);
+      }
+      // The landscapes lie within the range of their band edges.
+      EXPECT_GT(sys.landpotn(i), lo);
+      EXPECT_LE(sys.landpotn(i), hi + 1e-6);
+      EXPECT_GE(sys.landpothh(i), evlo - 1e-6);
+      EXPECT_LT(sys.landpothh(i), evhi);
+      if (dos) {
+        EXPECT_EQ(sys.landshiftn(i), sys.landpotn(i) - sys.potential(i));
+        // The electrons of the converged point sit at the shifted band edge.
+        const double kt = kBoltzmannEv * 300.0;
+        const double n = 2.8e19 * std::exp((sys.efn(i) - sys.potential(i) - sys.landshiftn(i)) / kt);
+        EXPECT_NEAR(sim.mesh.ndens(i) / n, 1.0, 1e-6) << i;
+      } else
+        EXPECT_EQ(sys.landshiftn(i), 0.0);
+    }
+    EXPECT_EQ(lines, sim.mesh.nnode);
+  }
+}
+
 }  // namespace
 }  // namespace semitri
