@@ -104,12 +104,24 @@ double solve_landscape(Simulation& sim, const std::vector<double>& v, double s, 
                                  "(status", status, ")").substr(1)});
   // A u that is not positive has no landscape 1/u: the mesh does not
   // resolve the decay of u where W is large (for example in an insulator).
+  // With $landscapeDOS such a landscape would enter the densities and the
+  // run stops; as an output only, it is said on the console.
+  int bad = 0, first = 0;
   for (int i = 1; i <= nn; ++i)
-    if (!(sys.slotn(i) > 0.0) || !std::isfinite(sys.slotn(i)))
-      stop_run(sim.out, {free_line("Error! the", carrier, "landscape u is", sys.slotn(i),
-                                   "at node", i, "(x =", mesh.xnode(i), "cm, y =", mesh.ynode(i),
-                                   "cm) and must be positive: the mesh is too coarse there for "
-                                   "the band-edge profile").substr(1)});
+    if (!(sys.slotn(i) > 0.0) || !std::isfinite(sys.slotn(i))) {
+      if (bad++ == 0) first = i;
+    }
+  if (bad > 0) {
+    const std::string where =
+        free_line("The", carrier, "landscape u is not positive at", bad, "nodes, the first node",
+                  first, "(x =", mesh.xnode(first), "cm, y =", mesh.ynode(first), "cm, u =",
+                  sys.slotn(first), "): the mesh is too coarse there for the band-edge profile")
+            .substr(1);
+    if (sim.settings.landscapedos)
+      stop_run(sim.out, {"Error! " + where,
+                         "The landscape cannot be used as the reference of the densities"});
+    say(sim.out, "Warning! " + where + "; the landscape written there has no meaning");
+  }
   return shift;
 }
 

@@ -15,8 +15,9 @@
 //
 // Each routine stops the run, with a message naming the carrier, when the
 // band edge is flat and the shift is not positive (W = 0 at every node: with
-// no boundary row the equation is singular), when a region's mass is not
-// positive, or when u comes out not positive.
+// no boundary row the equation is singular) or when a region's mass is not
+// positive. A u that comes out not positive (a mesh too coarse where W is
+// large) stops the run with $landscapeDOS and is warned of without it.
 #pragma once
 
 namespace semitri {

@@ -120,6 +120,24 @@ TEST(Landscape, SingularAndMasslessCasesStop) {
   }
 }
 
+// A barrier of 5 eV on cells of 1 nm, ten times the decay length of u
+// under it: the discrete u turns negative next to the step. As an output
+// only this is said on the console; as the reference of the densities it
+// stops the run.
+TEST(Landscape, UnresolvedBarrierWarnsOrStops) {
+  for (bool dos : {false, true}) {
+    Strip st(20, 2e-6, 1.0);
+    st.sim.settings.landscapedos = dos;
+    st.potential([](double x) { return x < 1e-6 ? 0.0 : 5.0; });
+    EXPECT_EQ(stop_status(st.sim, landscapen), dos ? 1 : -1);
+    const std::string con = st.dev.console.str();
+    EXPECT_NE(con.find(dos ? " Error! The electron landscape u is not positive at"
+                           : " Warning! The electron landscape u is not positive at"),
+              std::string::npos)
+        << con;
+  }
+}
+
 // Ground-state energy of a finite square well (width w, depth v, kinetic
 // coefficient a = hbar^2 / 2m): the even root of k tan(k w / 2) = kappa.
 double ground_state(double w, double v, double a) {
