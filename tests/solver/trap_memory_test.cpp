@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/stop.hpp"
 #include "run/stages.hpp"
@@ -265,6 +268,51 @@ TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
   EXPECT_EQ(lines_of(dir.read("dev-Loop-1.iv")), 3);
   EXPECT_EQ(lines_of(dir.read("dev-Loop-2.iv")), 1);
   EXPECT_EQ(dev.console.str().find("not available"), std::string::npos);
+}
+
+
+// The MOS capacitor example with the cards of the sweep modes: two
+// trap-memory passes after the deck's gate sweep, the constant-gate-current
+// search (no gate current flows, so each point stays at the first trial
+// offset, which the ".iv" gate column adds) and the external dump, whose
+// files carry the passes' tags.
+TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
+  namespace fs = std::filesystem;
+  test::ScratchDir dir("trap-memory-deck");
+  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "mos-capacitor";
+  for (const auto& e : fs::directory_iterator(src))
+    fs::copy_file(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
+  std::ofstream(dir.path() / "mos-capacitor.inp", std::ios::app)
+      << "$gatebias\n0.0 0.5 0.5\n"
+      << "$useconstIg\n1e-6 -0.2 0.3 0.1 1e-3\n"
+      << "$callpoissonexternal\n$ifpulsemode\n0.25\n"
+      << "$Trapmemorymode\n1 2 1\n2 -0.5 0.0 0.5\n4 0.0 0.0 1.0\n1\n";
+  std::string console;
+  ASSERT_EQ(test::run_binary("mos-capacitor.inp", console), 0) << console;
+  auto gate_column = [&](const std::string& name, int skip) {
+    std::istringstream in(dir.read(name));
+    std::vector<double> vg;
+    int n = 0;
+    for (std::string line; std::getline(in, line); ++n)
+      if (n >= skip) vg.push_back(std::stod(line));
+    return vg;
+  };
+  auto near = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (std::abs(a[k] - b[k]) > 1e-9) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(gate_column("mos-capacitor.iv", 1), {-0.2, 0.3}));
+  EXPECT_TRUE(near(gate_column("mos-capacitor-Loop-1.iv", 0), {-0.7, -0.2}));
+  EXPECT_TRUE(near(gate_column("mos-capacitor-Loop-2.iv", 0), {-0.2}));
+  const int nnode = lines_of(dir.read("mos-capacitor.vd0.000vg0.000vs0.000.fet"));
+  EXPECT_GT(nnode, 0);
+  for (const char* tag : {"vd0.000vg0.000vs0.000", "vd0.000vg0.500vs0.000",
+                          "vd0.000vg-0.500vs0.000-Loop-1", "vd0.000vg0.000vs0.000-Loop-1",
+                          "vd0.000vg0.000vs0.000-Loop-2"})
+    EXPECT_EQ(lines_of(dir.read(std::string("mos-capacitor.") + tag + ".POISSEXT.fet")), nnode)
+        << tag;
 }
 
 }  // namespace
