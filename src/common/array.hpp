@@ -4,10 +4,13 @@
 // index is checked and a bad one throws std::out_of_range.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <string>
@@ -25,6 +28,17 @@ struct Bounds {
   Bounds(int l, int h) : lo(l), hi(h) {}
   int extent() const { return hi >= lo ? hi - lo + 1 : 0; }
 };
+
+// The machine's physical memory in bytes.
+inline double physical_memory_bytes() {
+  static const double bytes = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? static_cast<double>(pages) * static_cast<double>(size)
+                                 : 1e18;
+  }();
+  return bytes;
+}
 
 template <class T, int R>
 class Array {
@@ -51,6 +65,9 @@ class Array {
       stride_[d] = total;
       total *= ext_[d];
     }
+    // A table larger than the machine's memory cannot be filled: refuse it
+    // as a failed allocation rather than let the zero fill exhaust memory.
+    if (static_cast<double>(total) * sizeof(T) > physical_memory_bytes()) throw std::bad_alloc();
     v_.assign(static_cast<size_t>(total), T{});
     allocated_ = true;
   }

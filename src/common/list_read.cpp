@@ -87,16 +87,16 @@ struct Token {
 };
 
 // Checks the form of a real, [sign] (digits [. [digits]] | . digits)
-// [(E|D) [sign] digits] in any case, or [sign] Inf / Infinity / NaN, and
-// converts it. Underflow gives a signed zero; overflow cannot be converted.
+// [(E|D) [sign] digits] in any case, and converts it. Underflow gives a
+// signed zero; overflow, Inf, Infinity and NaN cannot be converted: no deck
+// or input file value may be non-finite.
 std::optional<double> parse_real(std::string_view s) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   std::string_view body = s.substr(i);
-  if (iequals(body, "inf") || iequals(body, "infinity"))
-    return negative ? -HUGE_VAL : HUGE_VAL;
-  if (iequals(body, "nan")) return std::nan("");
+  if (iequals(body, "inf") || iequals(body, "infinity") || iequals(body, "nan"))
+    return std::nullopt;
 
   std::string norm;  // what from_chars gets: no '+', exponent letter 'e'
   if (negative) norm += '-';

@@ -6,8 +6,6 @@
 
 namespace semitri {
 
-void fermiintegrandload(Simulation& sim) { stage_not_available(sim.out, "FERMIINTEGRANDLOAD"); }
-void gausstrapload(Simulation& sim) { stage_not_available(sim.out, "GAUSSTRAPLOAD"); }
 void loadparameter(Simulation& sim) { stage_not_available(sim.out, "LOADPARAMETER"); }
 
 }  // namespace semitri

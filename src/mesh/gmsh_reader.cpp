@@ -336,10 +336,14 @@ void Reader::pass2() {
 
 void readgmsh(std::ostream& os, GmshFile& g, const std::string& filename) {
   Reader(os, g).read(filename);
-  renumbernodes(g);
+  const int pieces = renumbernodes(g);
+  // Pieces that share no node are not coupled by any equation.
+  if (pieces > 1)
+    say(os, "Warning, the mesh of " + filename + " falls into", pieces,
+        "pieces that share no node");
 }
 
-void renumbernodes(GmshFile& g) {
+int renumbernodes(GmshFile& g) {
   const int nn = g.ngmshnode;
   // Neighbour lists in the order the triangles give them: for a triangle
   // (a, b, c), a receives b then c, b receives a then c, c receives a then b.
@@ -360,11 +364,13 @@ void renumbernodes(GmshFile& g) {
   g.gmshorder.allocate(nn);
   g.gmshorder.fill(-1);
   int number = 0;
+  int pieces = 0;
   std::vector<int> queue;
   queue.reserve(static_cast<size_t>(nn));
   for (int seed = 1; seed <= nn; ++seed) {
     if (!used[seed] || g.gmshorder(seed) != -1) continue;
     g.gmshorder(seed) = ++number;
+    ++pieces;
     size_t head = queue.size();
     queue.push_back(seed);
     for (; head < queue.size(); ++head)
@@ -374,6 +380,7 @@ void renumbernodes(GmshFile& g) {
           queue.push_back(b);
         }
   }
+  return pieces;
 }
 
 }  // namespace semitri

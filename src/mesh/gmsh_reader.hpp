@@ -53,6 +53,6 @@ void readgmsh(std::ostream& os, GmshFile& g, const std::string& filename);
 // used node otherwise), each node's neighbours in the order the triangles
 // give them; a part of the mesh that the walk does not reach is walked from
 // its first node in file order. Nodes on no triangle get -1.
-void renumbernodes(GmshFile& g);
+int renumbernodes(GmshFile& g);  // returns the number of separate pieces
 
 }  // namespace semitri

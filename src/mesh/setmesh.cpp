@@ -197,6 +197,11 @@ void SetMeshReader::object_number() {
     values(kObjectNumber, t);
     print_row(row);
   }
+  for (int k = 1; k <= nk; ++k)
+    if (m_.objectinfo(1, k) < 0 || m_.objectinfo(2, k) < 0)
+      stop_run(os_, {"Error! " + where(kObjectNumber) + ": object " + std::to_string(k) +
+                     " has a negative node or edge count"},
+               1);
   int longest = 0;
   for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(2, k));
   allocate_object_edges(os_, m_, longest);

@@ -272,7 +272,15 @@ void card_trapmemorymode(DeckReader& rd, Simulation& sim) {
     auto sw = [&](int c) { return &s.trapmemsweep(c, i); };
     switch (kind) {
       case 1: rd.row(err, i, {type, sw(1), sw(2), sw(3)}); break;
-      case 12: rd.row(err, i, {type, sw(1), sw(2), sw(3), sw(4), &s.trapmemsweeppar(1, i)}); break;
+      case 12:
+        rd.row(err, i, {type, sw(1), sw(2), sw(3), sw(4), &s.trapmemsweeppar(1, i)});
+        // The trap state decays by exp(-|t| / tau) between sweeps.
+        if (rd.status == 0 && !(s.trapmemsweeppar(1, i) > 0.0)) {
+          say(rd.out, "Error in $Trapmemorymode sweep row", i, ": the decay time",
+              s.trapmemsweeppar(1, i), "must be positive, Program stop");
+          stop_run(1);
+        }
+        break;
       case 13: rd.row(err, i, {type, sw(1), sw(2), sw(3), sw(4)}); break;
       case 14: rd.row(err, i, {type, sw(1), sw(2), sw(3), sw(4), sw(5)}); break;
       default:
@@ -300,6 +308,11 @@ void card_trapmemorymode(DeckReader& rd, Simulation& sim) {
     if (k < 1 || k > s.ntotalregion) {
       say(rd.out, "Error in $Trapmemorymode region row", j, ": the region number", k,
           "is not between 1 and the total region number", s.ntotalregion, ", Program stop");
+      stop_run(1);
+    }
+    if (kind == 13 && !(v > 0.0)) {
+      say(rd.out, "Error in $Trapmemorymode region row", j, ": the decay time", v,
+          "must be positive, Program stop");
       stop_run(1);
     }
     s.trapmemregionlist(j) = k;

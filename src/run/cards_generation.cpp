@@ -73,8 +73,9 @@ void card_usegenfile(DeckReader& rd, Simulation& sim) {
   const RowError err = row_error_for("'$usegenfile", 1);
   rd.read_row();
   rd.row_check(err, 0);
-  // A value that cannot be converted ends the reading of the deck.
-  if (rd.row_values(err, 0, {&s.gentype}) != 0) return;
+  // The type line has no check of its own: a value that cannot be
+  // converted is an unreadable deck line.
+  if (rd.row_values(err, 0, {&s.gentype}) != 0) rd.read_error();
   double* v = s.genvalues;
   int st = 0;
   if (s.gentype == 1) {
@@ -89,7 +90,7 @@ void card_usegenfile(DeckReader& rd, Simulation& sim) {
                "the file type " + std::to_string(s.gentype) +
                    " is not 1 (file coordinates) or 2 (moved grid)");
   }
-  if (st != 0) return;
+  if (st != 0) rd.read_error();
   // The rate is the file value divided by the photon energy h c / wavelength.
   if (!(v[2] > 0.0))
     card_fault(rd.out, card, "the wavelength " + free_item(v[2]) + " m must be positive");
@@ -108,6 +109,13 @@ void card_usespecgen(DeckReader& rd, Simulation& sim) {
   // failed status to the row check of the first profile.
   rd.row_values(count_err, 0, {&s.nspecgen});
   if (s.nspecgen < 1) stop_run(rd.out, {"error number of $usespecgen region number"}, 1);
+  // Each profile takes one row of the deck: a count far beyond any deck is
+  // a typing error, not a table to allocate.
+  if (s.nspecgen > kMaxDeckRows)
+    stop_run(rd.out,
+             {"Error in $usespecgen: the profile number " + std::to_string(s.nspecgen) +
+              " is larger than " + std::to_string(kMaxDeckRows) + ", Program stop"},
+             1);
 
   const int n = s.nspecgen;
   s.specgentype.allocate(n);

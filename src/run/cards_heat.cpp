@@ -67,6 +67,11 @@ void card_heatsolvebytime(DeckReader& rd, Simulation& sim) {
         "must be positive, Program stop");
     stop_run(1);
   }
+  if (s.heatnsteps < 0) {
+    say(rd.out, "Error in $heatsolvebytime: the step number heatnsteps =", s.heatnsteps,
+        "is negative, Program stop");
+    stop_run(1);
+  }
   // From 11 steps on the results are saved every heatnsteps/heatsavenum
   // steps: that interval must be at least one step.
   if (s.heatnsteps >= 11 && (s.heatsavenum < 1 || s.heatsavenum > s.heatnsteps)) {
@@ -91,6 +96,11 @@ void card_maxtlimit(DeckReader& rd, Simulation& sim) {
   rd.read(ReadKind::nostatus, {&sim.settings.maxtlimit});
   say(rd.out, "Setting the maximum temperature to be ", sim.settings.maxtlimit,
       "to avoid thermal run away");
+  // Every lattice temperature is clipped to this value.
+  if (!(sim.settings.maxtlimit > 0.0)) {
+    say(rd.out, "Error in $maxTlimit: the maximum temperature must be positive, Program stop");
+    stop_run(1);
+  }
 }
 
 void card_heatsource(DeckReader& rd, Simulation& sim) {

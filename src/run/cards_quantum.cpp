@@ -104,7 +104,13 @@ void card_usefeast(DeckReader&, Simulation& sim) { sim.settings.usefeast = true;
 
 void card_eigencalel(DeckReader& rd, Simulation& sim) {
   double* e = sim.settings.eigencalel;
-  rd.read(ReadKind::status, {&e[1], &e[2], &e[3]});
+  const int st = rd.read(ReadKind::status, {&e[1], &e[2], &e[3]});
+  // The third value is the width of the Gaussian broadening of the spectra.
+  if (st == 0 && !(e[3] > 0.0)) {
+    say(rd.out, "Error in $eigencalEl: the broadening width", e[3],
+        "must be positive, Program stop");
+    stop_run(1);
+  }
 }
 
 void card_ifcalculategain(DeckReader& rd, Simulation& sim) {
@@ -117,6 +123,10 @@ void card_ifcalculategain(DeckReader& rd, Simulation& sim) {
   rd.row_check(err, 0);
   rd.row_values(err, 0, {&s.qwwidth});
   say(rd.out, "The QW width is ", s.qwwidth, "A");
+  if (!(s.qwwidth > 0.0)) {
+    say(rd.out, "Error in $ifcalculategain: the QW width must be positive, Program stop");
+    stop_run(1);
+  }
 }
 
 void card_ifgainwithpol(DeckReader& rd, Simulation& sim) {

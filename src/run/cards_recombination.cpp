@@ -144,12 +144,6 @@ void card_useauger(DeckReader& rd, Simulation& sim) {
         write_record(rd.out, "(\"Auger Coefficient = \",ES14.5E3,1X)", {s.augercoef(i)});
       },
       no_check);
-  // The Auger terms are added only in the recombination stage, which
-  // $recombine switches on: without it they would be silently left out.
-  if (!s.recombine)
-    say(rd.out,
-        "Warning: $recombine has not been read yet; the Auger terms are added only when "
-        "$recombine is given");
 }
 
 void card_ifschockley(DeckReader& rd, Simulation& sim) {

@@ -1,5 +1,6 @@
 // $totalregion: the region count and the core per-region tables.
 #include "common/fortran_format.hpp"
+#include "common/stop.hpp"
 #include "run/cards.hpp"
 #include "run/simulation.hpp"
 
@@ -31,9 +32,18 @@ void create_region_tables(RegionSettings& r, int n) {
 
 void card_totalregion(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.read(ReadKind::status, {&s.ntotalregion});
+  // The other per-region cards size their tables by the count in force when
+  // they are read, so the count is given once.
+  if (rd.markers.totalregion)
+    stop_run(rd.out, {"Error, $totalregion is given a second time, Program stop"}, 1);
+  const int st = rd.read(ReadKind::status, {&s.ntotalregion});
   write_record(rd.out, "('parameter region No. is ',I4)", {s.ntotalregion});
   rd.markers.totalregion = true;
+  if (st == 0 && (s.ntotalregion < 1 || s.ntotalregion > kMaxRegion))
+    stop_run(rd.out,
+             {"Error, the total region number must lie between 1 and " +
+              std::to_string(kMaxRegion) + ", Program stop"},
+             1);
   create_region_tables(s, s.ntotalregion);
 }
 

@@ -66,6 +66,11 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
                   &s.timesegfreq, &s.timesegphase})
     a->allocate(n);
   if (st != 0) rd.row_error(err_count, 0);
+  if (s.ntimeseg < 0) {
+    say(rd.out, "Error in $solvetimestep2D: the segment number", s.ntimeseg,
+        "is negative, Program stop");
+    stop_run(1);
+  }
 
   for (int k = 1; k <= n; ++k) {
     rd.read_row(kTimeRowWidth);
@@ -123,6 +128,14 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
     if (!(*dt > 0.0)) {
       say(rd.out, "Error in $solvetimestep2D: the time step of segment", k, "is", *dt,
           ", it must be positive, Program stop");
+      stop_run(1);
+    }
+    // The segment runs dur/dt steps: a duration that is not positive, or a
+    // step count beyond the integer range, cannot be run.
+    int steps = 0;
+    if (!(*dur > 0.0) || !to_int_checked(*dur / *dt, steps)) {
+      say(rd.out, "Error in $solvetimestep2D: segment", k, "has the duration", *dur,
+          "and the time step", *dt, ", which give no valid step count, Program stop");
       stop_run(1);
     }
   }

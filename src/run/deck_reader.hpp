@@ -52,6 +52,8 @@ inline constexpr int kLineWidth = 70;   // characters of a deck line that count
 inline constexpr int kNameWidth = 200;  // characters of a name line
 inline constexpr int kRowWidth = 200;   // usual field width of a table row
 inline constexpr int kRowBuffer = 2000; // longest table row
+// The most rows a table card may announce (each row is a deck line).
+inline constexpr int kMaxDeckRows = 10000000;
 
 class DeckReader : public LineSource {
  public:

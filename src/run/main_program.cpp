@@ -1,7 +1,10 @@
 #include "run/main_program.hpp"
 
+#include <new>
+
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "mesh/mesh_check.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 
@@ -23,6 +26,17 @@ Stages default_stages() {
   st.cavitysolve = cavitysolve;
   st.heatsweep = heatsweep;
   st.biassweep = biassweep;
+#ifdef SEMITRI_CHECK_BOUNDS
+  // The checked build also checks the mesh that the source produced.
+  st.meshcheck = [](Simulation& sim) {
+    const int type = sim.settings.meshtype;
+    MeshCheckOptions options;
+    options.every_node_used = type == 2 || type == 3;
+    require_sound_mesh(sim.out, sim.mesh, options,
+                       type == 2 ? "the structured mesh"
+                                 : type == 3 ? "the gmsh mesh" : "the Set mesh file");
+  };
+#endif
   return st;
 }
 
@@ -58,6 +72,7 @@ void main_sequence(Simulation& sim, const std::vector<std::string>& args,
     st.loadgmshmesh(sim);
   else
     st.readsetmesh(sim);
+  if (st.meshcheck) st.meshcheck(sim);
   st.setquadrature(sim);
   st.loadparameter(sim);
   st.calculatearea(sim);
@@ -82,6 +97,10 @@ int run_semitri(Simulation& sim, const std::vector<std::string>& args, const Sta
   } catch (const RunStop& stop) {
     sim.out.flush();
     return stop.status();
+  } catch (const std::bad_alloc&) {
+    sim.out << " Error, not enough memory for this run, Program stop\n";
+    sim.out.flush();
+    return 1;
   }
   sim.out.flush();
   return 0;

@@ -16,6 +16,8 @@ struct Stages {
   std::function<void(Simulation&)> fermiintegrandload, gausstrapload, meshgeneration,
       loadgmshmesh, readsetmesh, setquadrature, loadparameter, calculatearea,
       initialtotalmatrix, setflbp, cavitysolve, heatsweep, biassweep;
+  // Checks the mesh after its source (set in the checked build only).
+  std::function<void(Simulation&)> meshcheck;
 };
 
 // The real stages of this build.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -95,7 +96,14 @@ void read_deck(Simulation& sim, std::istream& in) {
   while (rd.read_card_line()) {
     if (const CardEntry* e = find_card(rd.line)) {
       rd.card = e->word;
-      e->handler(rd, sim);
+      try {
+        e->handler(rd, sim);
+      } catch (const std::bad_alloc&) {
+        stop_run(sim.out,
+                 {"Error, not enough memory for the tables of " + rd.card + " at deck line " +
+                  std::to_string(rd.line_no) + ", Program stop"},
+                 1);
+      }
     }
     if (rd.status != 0) break;
   }
@@ -113,6 +121,25 @@ void read_deck(Simulation& sim, std::istream& in) {
   convert_geometry(s);
   if (rd.status > 0)
     stop_run(sim.out, {"Error reading specification file. Please recheck."}, 1);
+  // The gmsh surfaces and the shape regions take region numbers from the
+  // first and from the last region on; together they cannot be more.
+  if (s.ngmshsurf < 0 || s.ntriregion < 0 || s.ngmshlinebnd < 0 ||
+      s.ngmshsurf + s.ntriregion > s.ntotalregion)
+    stop_run(sim.out,
+             {"Error, the gmsh surface number " + std::to_string(s.ngmshsurf) +
+              " and the triangular region number " + std::to_string(s.ntriregion) +
+              " do not fit in the total region number " + std::to_string(s.ntotalregion)},
+             1);
+  if (s.ntriregion > 0 && !rd.markers.triranges)
+    stop_run(sim.out, {"Error, you forgot to setup the $triranges of the triangular regions"}, 1);
+  // The exciton solve reads the per-region table of $2Dexcitonpar.
+  if (s.call2dexciton && !s.excitonpar.allocated())
+    stop_run(sim.out, {"Error, $call2Dexciton needs the table of $2Dexcitonpar"}, 1);
+  // The Auger terms belong to the recombination stage that $recombine
+  // switches on.
+  if (s.useauger && !s.recombine)
+    say(sim.out, "Warning: $UseAuger is given without $recombine; the Auger terms are not "
+                 "added");
   mandatory_checks(sim.out, s, rd.markers);
 
   const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;
@@ -128,7 +155,7 @@ void readpar(Simulation& sim, const std::string& deckname) {
     stop_run(1);
   }
   std::ifstream in(name);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(name, ec)) {
     say(sim.out, "Open", name, "File Fails");
     stop_run(1);
   }

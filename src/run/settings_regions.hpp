@@ -6,6 +6,10 @@
 
 namespace semitri {
 
+// The largest region count a deck may give (each region has some forty
+// per-region tables).
+inline constexpr int kMaxRegion = 1000000;
+
 struct RegionSettings {
   int ntotalregion = 0;
   int ntriregion = 0;      // number of shape regions (the last ntriregion regions)

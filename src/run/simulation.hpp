@@ -7,6 +7,7 @@
 
 #include "materials/statistics.hpp"
 #include "mesh/mesh.hpp"
+#include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
@@ -23,6 +24,7 @@ struct Simulation {
   std::mt19937_64 rng; // seeded from the clock by main, fixed in tests
   Settings settings;
   Mesh mesh;
+  StructuredMesh structured;  // the structured generator's settings and tables
   Statistics statistics;
   Systems systems;
   State state;

@@ -161,6 +161,7 @@ TEST(GmshReader, EveryTriangleNodeIsNumbered) {
       msh_text(nodes, {"15 2 0 1 1", "2 2 0 2 2 3 4", "2 2 0 3 5 6 8", "2 2 0 3 5 8 7"}), g);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(order_of(g), (std::vector<int>{-1, 1, 2, 3, 4, 5, 7, 6}));
+  EXPECT_NE(o.console.find("pieces that share no node"), std::string::npos) << o.console;
 }
 
 TEST(GmshReader, NodeWithManyNeighboursAndALongFileName) {

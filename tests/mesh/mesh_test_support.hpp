@@ -2,6 +2,8 @@
 // capture the console and the stop status.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +59,7 @@ inline int count_lines_with(const std::string& text, const std::string& part) {
 class TempFile {
  public:
   TempFile(const std::string& name, const std::string& text)
-      : path_(::testing::TempDir() + "semitri-mesh-" + name) {
+      : path_(::testing::TempDir() + "semitri-mesh-" + std::to_string(::getpid()) + "-" + name) {
     std::ofstream(path_) << text;
   }
   ~TempFile() { std::remove(path_.c_str()); }

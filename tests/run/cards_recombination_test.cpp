@@ -97,15 +97,22 @@ TEST(RecombinationCards, PerRegionCoefficientsAndEchoes) {
             "  4.00000E+000\n  5.00000E+000\n  6.00000E+000\n");
 }
 
-TEST(RecombinationCards, AugerWithoutRecombineIsReported) {
-  const std::string warning = "Warning: $recombine has not been read yet";
-  DeckFixture alone;
-  auto r = alone.read("$totalregion\n1\n$UseAuger\n1e-30\n");
-  EXPECT_TRUE(alone.sim.settings.useauger);
-  EXPECT_NE(r.console.find(warning), std::string::npos) << r.console;
-  DeckFixture with;
-  r = with.read("$totalregion\n1\n$recombine\n1e-10\n$UseAuger\n1e-30\n");
-  EXPECT_EQ(r.console.find(warning), std::string::npos) << r.console;
+TEST(RecombinationCards, AugerWithoutRecombineIsReportedAtTheEndOfTheDeck) {
+  const std::string warning = "Warning: $UseAuger is given without $recombine";
+  struct Case {
+    const char* deck;
+    bool warned;
+  } cases[] = {
+      {"$totalregion\n1\n$UseAuger\n1e-30\n", true},
+      {"$totalregion\n1\n$recombine\n1e-10\n$UseAuger\n1e-30\n", false},
+      {"$totalregion\n1\n$UseAuger\n1e-30\n$recombine\n1e-10\n", false},
+  };
+  for (const auto& c : cases) {
+    DeckFixture f;
+    auto r = f.read(c.deck);
+    EXPECT_TRUE(f.sim.settings.useauger);
+    EXPECT_EQ(r.console.find(warning) != std::string::npos, c.warned) << c.deck << r.console;
+  }
 }
 
 // Lifetime functions: each code takes its own number of coefficients from

@@ -1,0 +1,86 @@
+// Fortran routines of LAPACK and ARPACK used by the project, declared once.
+// Conventions of the Fortran calling interface (gfortran):
+//   - every argument is passed by address;
+//   - the symbol carries a trailing underscore;
+//   - each CHARACTER argument adds a hidden length argument of type size_t
+//     at the end of the list, in the order of the character arguments;
+//   - a LOGICAL is an int (0 false, non-zero true);
+//   - COMPLEX*16 is laid out as std::complex<double>.
+// Arrays are column-major and numbered from 1 on the Fortran side; pass the
+// address of the first element.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+
+extern "C" {
+
+// ---- LAPACK: real general and banded systems ----
+
+// Solves A X = B for a general band matrix (KL sub-, KU super-diagonals).
+void dgbsv_(const int* n, const int* kl, const int* ku, const int* nrhs, double* ab,
+            const int* ldab, int* ipiv, double* b, const int* ldb, int* info);
+// LU factorisation of a general band matrix with partial pivoting.
+void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab,
+             const int* ldab, int* ipiv, int* info);
+// Solves with the factors of dgbtrf; trans is "N", "T" or "C".
+void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs,
+             const double* ab, const int* ldab, const int* ipiv, double* b, const int* ldb,
+             int* info, size_t trans_len);
+// Solves A X = B for a general dense matrix.
+void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+            const int* ldb, int* info);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, size_t trans_len);
+
+// ---- LAPACK: complex dense systems and eigenproblems ----
+
+void zgesv_(const int* n, const int* nrhs, std::complex<double>* a, const int* lda, int* ipiv,
+            std::complex<double>* b, const int* ldb, int* info);
+// Eigenvalues and (optionally) left/right eigenvectors of a complex general matrix.
+void zgeev_(const char* jobvl, const char* jobvr, const int* n, std::complex<double>* a,
+            const int* lda, std::complex<double>* w, std::complex<double>* vl, const int* ldvl,
+            std::complex<double>* vr, const int* ldvr, std::complex<double>* work,
+            const int* lwork, double* rwork, int* info, size_t jobvl_len, size_t jobvr_len);
+// Generalised eigenproblem of a real nonsymmetric pencil (A, B).
+void dggev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda,
+            double* b, const int* ldb, double* alphar, double* alphai, double* beta, double* vl,
+            const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork,
+            int* info, size_t jobvl_len, size_t jobvr_len);
+// Generalised symmetric-definite eigenproblem (itype 1: A x = lambda B x).
+void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
+            const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
+            int* info, size_t jobz_len, size_t uplo_len);
+void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
+             const int* lda, double* b, const int* ldb, double* w, double* work,
+             const int* lwork, int* iwork, const int* liwork, int* info, size_t jobz_len,
+             size_t uplo_len);
+// Eigenvalues and eigenvectors of a real symmetric matrix.
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+            double* w, double* work, const int* lwork, int* info, size_t jobz_len,
+            size_t uplo_len);
+
+// ---- ARPACK: implicitly restarted Arnoldi / Lanczos (reverse communication) ----
+
+void dnaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
+             const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
+             int* iparam, int* ipntr, double* workd, double* workl, const int* lworkl, int* info,
+             size_t bmat_len, size_t which_len);
+void dneupd_(const int* rvec, const char* howmny, int* select, double* dr, double* di,
+             double* z, const int* ldz, const double* sigmar, const double* sigmai,
+             double* workev, const char* bmat, const int* n, const char* which, const int* nev,
+             const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
+             int* iparam, int* ipntr, double* workd, double* workl, const int* lworkl, int* info,
+             size_t howmny_len, size_t bmat_len, size_t which_len);
+void dsaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
+             const double* tol, double* resid, const int* ncv, double* v, const int* ldv,
+             int* iparam, int* ipntr, double* workd, double* workl, const int* lworkl, int* info,
+             size_t bmat_len, size_t which_len);
+void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double* z,
+             const int* ldz, const double* sigma, const char* bmat, const int* n,
+             const char* which, const int* nev, const double* tol, double* resid, const int* ncv,
+             double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+             const int* lworkl, int* info, size_t howmny_len, size_t bmat_len, size_t which_len);
+
+}  // extern "C"

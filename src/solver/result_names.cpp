@@ -1,0 +1,54 @@
+#include "solver/result_names.hpp"
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+
+namespace semitri {
+
+namespace {
+
+// One field of the tag: the label and the value in a field of `width` columns with
+// three decimals, its trailing blanks removed (leading blanks stay).
+std::string tag_field(const char* label, double v, int width) {
+  const std::string layout = "(F" + std::to_string(width) + ".3)";
+  std::string field = format_record(layout, {v});
+  if (!field.empty() && field.back() == '\n') field.pop_back();
+  return label + trim_right(field);
+}
+
+// Width of the drain and gate fields; `neg7` is the lower bound of the
+// seven-column band of negative values.
+int voltage_width(double v, double neg7) {
+  if (0 <= v && v < 10) return 5;
+  if ((10 <= v && v < 100) || (sp(-9.995) < v && v < 0)) return 6;
+  if ((100 <= v && v < 1000) || (neg7 < v && v <= -10)) return 7;
+  return 8;
+}
+
+int source_width(double v) {
+  if (0 <= v && v < 10) return 5;
+  if (v >= 10 || (sp(-9.995) < v && v < 0)) return 6;
+  return 7;
+}
+
+}  // namespace
+
+std::string biastag(double vg, double vs, double vd, int loop) {
+  std::string tag = tag_field("vd", vd, voltage_width(vd, sp(-99.995)));
+  tag += tag_field("vg", vg, voltage_width(vg, sp(-99.9995)));
+  tag += tag_field("vs", vs, source_width(vs));
+  if (loop >= 1 && loop <= 99) tag += "-Loop-" + std::to_string(loop);
+  return pad(tag, kBiasTagWidth);
+}
+
+std::string bias_file_name(const std::string& outfilename, const std::string& tag,
+                           const std::string& suffix) {
+  return trim_right(outfilename) + "." + trim_right(tag) + suffix;
+}
+
+std::string setup_file_name(const std::string& outfilename, const std::string& suffix) {
+  return trim_right(outfilename) + suffix;
+}
+
+}  // namespace semitri

@@ -1,0 +1,65 @@
+// The writer of the result files. Every call builds the bias tag of its
+// voltages, then writes the files of its mode: -3 the mesh files of
+// $makemesh (outfilename ".tri" and ".msh.set"), -2 those of $checkmesh
+// (fixed names); 0 and modes below -3 write nothing.
+#include <fstream>
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+#include "solver/result_names.hpp"
+
+namespace semitri {
+
+namespace {
+
+std::ofstream open_result(std::ostream& out, const std::string& name) {
+  std::ofstream f(name, std::ios::out | std::ios::trunc);
+  if (!f) stop_run(out, {"Error! Cannot open the result file " + name}, 1);
+  return f;
+}
+
+void close_result(std::ostream& out, std::ofstream& f, const std::string& name) {
+  f.close();
+  if (!f) stop_run(out, {"Error! Cannot write the result file " + name}, 1);
+}
+
+// The triangle list: the three node numbers (from 1) of each triangle.
+void write_triangles(std::ostream& out, const Mesh& mesh, const std::string& name) {
+  std::ofstream f = open_result(out, name);
+  for (int e = 1; e <= mesh.nelem; ++e)
+    write_record(f, "(I8,' ',I8,' ',I8)",
+                 {mesh.elemnode(1, e), mesh.elemnode(2, e), mesh.elemnode(3, e)});
+  close_result(out, f, name);
+}
+
+// The node coordinates (cm), one node a line.
+void write_nodes(std::ostream& out, const Mesh& mesh, const std::string& name) {
+  std::ofstream f = open_result(out, name);
+  for (int i = 1; i <= mesh.nnode; ++i)
+    write_record(f, "(2(ES16.8E3,1X),1(I10,1X),20(ES14.5E3,1X))",
+                 {mesh.xnode(i), mesh.ynode(i)});
+  close_result(out, f, name);
+}
+
+}  // namespace
+
+void writeresults(Simulation& sim, int mode, double /*value*/, double vg, double vs, double vd,
+                  int loop) {
+  // Every call builds the tag of its voltages; the mesh files do not use it.
+  [[maybe_unused]] const std::string tag = biastag(vg, vs, vd, loop);
+  const std::string& base = sim.settings.outfilename;
+  if (mode == -3) {
+    write_triangles(sim.out, sim.mesh, setup_file_name(base, ".tri"));
+    write_nodes(sim.out, sim.mesh, setup_file_name(base, ".msh.set"));
+  } else if (mode == -2) {
+    write_triangles(sim.out, sim.mesh, kCheckMeshTriangles);
+    write_nodes(sim.out, sim.mesh, kCheckMeshNodes);
+  } else if (mode == -1 || mode >= 1) {
+    stage_not_available(sim.out, "WRITERESULTS mode " + std::to_string(mode));
+  }
+}
+
+}  // namespace semitri

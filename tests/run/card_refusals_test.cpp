@@ -1,0 +1,48 @@
+// Values that a later division, loop or table lookup could not use are
+// refused where the deck gives them.
+#include <gtest/gtest.h>
+
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
+  struct Case {
+    const char* deck;
+    const char* message;
+  } cases[] = {
+      {"$solvetimestep2D\n-3\n", "Error in $solvetimestep2D: the segment number"},
+      {"$solvetimestep2D\n1\n1 4 1e-9 0 0.5\n", "Error in $solvetimestep2D: segment"},
+      {"$solvetimestep2D\n1\n1 4 1e-20 1 0.5\n", "which give no valid step count"},
+      {"$heatsolvebytime\n1e-9 -5 300 1\n", "Error in $heatsolvebytime: the step number"},
+      {"$maxTlimit\n0\n", "Error in $maxTlimit"},
+      {"$eigencalEl\n1 1 0\n", "Error in $eigencalEl: the broadening width"},
+      {"$ifcalculategain\n0\n", "Error in $ifcalculategain: the QW width"},
+      {"$totalregion\n1\n$call2Dexciton\n", "Error, $call2Dexciton needs the table of $2Dexcitonpar"},
+      {"$totalregion\n2\n$totalregion\n3\n", "Error, $totalregion is given a second time"},
+      {"$totalregion\n0\n", "Error, the total region number must lie between 1 and"},
+      {"$totalregion\n2000000000\n", "Error, the total region number must lie between 1 and"},
+      {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n",
+       "do not fit in the total region number 2"},
+      {"$totalregion\n2\n$triregionnumber\n1\n", "Error, you forgot to setup the $triranges"},
+      {"$totalregion\n2\n$errors\nNaN\n", "Error reading specification file. Please recheck."},
+  };
+  for (const auto& c : cases) {
+    test::DeckFixture f;
+    auto r = f.read(c.deck);
+    EXPECT_EQ(r.status, 1) << c.deck;
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << c.deck << "\n" << r.console;
+  }
+}
+
+TEST(CardRefusals, ADirectoryIsNoDeck) {
+  test::ScratchDir dir("deck-dir");
+  std::filesystem::create_directory(dir.path() / "deck.inp");
+  std::string console;
+  EXPECT_EQ(test::run_binary("deck.inp", console), 1);
+  EXPECT_NE(console.find(" Open deck.inp File Fails"), std::string::npos) << console;
+}
+
+}  // namespace
+}  // namespace semitri

@@ -1,0 +1,123 @@
+// Result-file names: the bias tag of the voltages and the loop number, the
+// names built on the output base name, and the mesh files of the writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/stop.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+#include "solver/result_names.hpp"
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+TEST(ResultNames, BiasTagFieldsAndWidths) {
+  struct Case {
+    double vd, vg, vs;
+    int loop;
+    std::string tag;
+  };
+  const std::vector<Case> cases = {
+      {0.5, 1, 0, 0, "vd0.500vg1.000vs0.000"},
+      {-0.25, 1, 0, 0, "vd-0.250vg1.000vs0.000"},
+      {12.5, 1, 0, 0, "vd12.500vg1.000vs0.000"},
+      {-12.5, 1, 0, 0, "vd-12.500vg1.000vs0.000"},
+      {1500, 1, 0, 0, "vd1500.000vg1.000vs0.000"},
+      {10, 0, 0, 0, "vd10.000vg0.000vs0.000"},
+      {-10, 0, 0, 0, "vd-10.000vg0.000vs0.000"},
+      {0, 0, 0, 3, "vd0.000vg0.000vs0.000-Loop-3"},
+      {0, 0, 0, 12, "vd0.000vg0.000vs0.000-Loop-12"},
+      {0, 0, 0, 0, "vd0.000vg0.000vs0.000"},
+      {0, 0, 0, 100, "vd0.000vg0.000vs0.000"},
+      {0, 0, 0, -1, "vd0.000vg0.000vs0.000"},
+      // Between the single-precision bound -9.995 and -10: the widest field.
+      {-9.997, 0, 0, 0, "vd  -9.997vg0.000vs0.000"},
+      {0, 0, -9.997, 0, "vd0.000vg0.000vs -9.997"},
+      {0, -9.997, 0, 0, "vd0.000vg  -9.997vs0.000"},
+      // The gate's seven-column band reaches further down than the drain's.
+      {-99.997, -99.997, 0, 0, "vd -99.997vg-99.997vs0.000"},
+      // A rounded value too wide for its field.
+      {9.9996, 0, 0, 0, "vd*****vg0.000vs0.000"},
+      {0, 0, 150, 0, "vd0.000vg0.000vs******"},
+      {0, 0, 12.5, 0, "vd0.000vg0.000vs12.500"},
+      // 10 + 10 + 9 + 8 characters keep their first 30.
+      {1500, 1500, -12.345, 12, std::string("vd1500.000vg1500.000vs-12.345-Loop-12").substr(0, 30)},
+  };
+  for (const Case& c : cases) {
+    const std::string tag = biastag(c.vg, c.vs, c.vd, c.loop);
+    EXPECT_EQ(tag.size(), 30u);
+    EXPECT_EQ(trim_right(tag), c.tag) << c.vd << " " << c.vg << " " << c.vs << " " << c.loop;
+  }
+}
+
+TEST(ResultNames, FileNames) {
+  const std::string tag = biastag(1, 0, 0.5, 0);
+  EXPECT_EQ(bias_file_name("dev   ", tag, ".fet"), "dev.vd0.500vg1.000vs0.000.fet");
+  EXPECT_EQ(setup_file_name("dev  ", ".tri"), "dev.tri");
+  EXPECT_EQ(bias_file_name("out/dev", biastag(1, 0, 0.5, 2), ".jn"),
+            "out/dev.vd0.500vg1.000vs0.000-Loop-2.jn");
+}
+
+// A mesh of one triangle, in cm.
+void one_triangle(Mesh& m) {
+  allocatemesh(m, 3, 1, 0, 1, 0);
+  m.xnode(2) = 2e-4;
+  m.ynode(3) = 1.5e-4;
+  m.elemnode(1, 1) = 1;
+  m.elemnode(2, 1) = 2;
+  m.elemnode(3, 1) = 3;
+}
+
+TEST(ResultNames, WriterModes) {
+  test::ScratchDir dir("writeresults");
+  std::ostringstream out;
+  Simulation sim(out, 1);
+  one_triangle(sim.mesh);
+  sim.settings.outfilename = "dev";
+  // Mode 0 and modes below -3 write nothing.
+  writeresults(sim, 0, 0.0, 1.0, 0.0, 0.5, 0);
+  writeresults(sim, -4, 0.0, 1.0, 0.0, 0.5, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // The mesh files of $makemesh and $checkmesh.
+  writeresults(sim, -3, 0.0, 0.0, 0.0, 0.0, 0);
+  const std::string nodes =
+      " 0.00000000E+000  0.00000000E+000\n"
+      " 2.00000000E-004  0.00000000E+000\n"
+      " 0.00000000E+000  1.50000000E-004\n";
+  EXPECT_EQ(dir.read("dev.tri"), "       1        2        3\n");
+  EXPECT_EQ(dir.read("dev.msh.set"), nodes);
+  writeresults(sim, -2, 0.0, 0.0, 0.0, 0.0, 0);
+  EXPECT_EQ(dir.read("Exam-mesh.tri.set"), "       1        2        3\n");
+  EXPECT_EQ(dir.read("Exam-mesh.msh.set"), nodes);
+  // The other modes are not in this build.
+  for (int mode : {-1, 1, 1000}) {
+    int status = -1;
+    try {
+      writeresults(sim, mode, 0.0, 0.0, 0.0, 0.0, 0);
+    } catch (const RunStop& s) {
+      status = s.status();
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.str().find("WRITERESULTS mode " + std::to_string(mode) + " is not available"),
+              std::string::npos);
+  }
+  // A file that cannot be opened stops with its name.
+  sim.settings.outfilename = "no-such-folder/dev";
+  int status = -1;
+  try {
+    writeresults(sim, -3, 0.0, 0.0, 0.0, 0.0, 0);
+  } catch (const RunStop& s) {
+    status = s.status();
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.str().find(" Error! Cannot open the result file no-such-folder/dev.tri\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace semitri
