@@ -27,10 +27,24 @@ NodeRecombination node_recombination(const Settings& s, const Statistics& st, co
   const double glh = transport_fermigamma(s, st, ev + ll - sys.efp(i), t, 0, ll);
   r.dn = gn * m.ncnode(i) * std::exp(-ln / kt);
   r.dp = ghh * m.nvnode(i) * std::exp(lh / kt) + glh * m.nvlhnode(i) * std::exp(ll / kt);
-  r.ni2 = r.dn * r.dp * std::exp(-gap / kt);
+  // The intrinsic product of the node's densities: n p exp((efp - efn)/kT),
+  // the product n p would be with both quasi-Fermi levels at one energy.
+  // Under Boltzmann statistics it is the density factors' product
+  // dn dp exp(-gap/kT); under Fermi-Dirac statistics it carries the
+  // degeneracy of the carriers, so the net rate vanishes at equilibrium in
+  // degenerate material too.
+  const double n = m.ndens(i), p = m.pdens(i);
+  const double split = (sys.efp(i) - sys.efn(i)) / kt;
+  if (n > 0.0 && p > 0.0) {
+    const double np = n * p;
+    r.ni2 = np > 1e-250 && std::abs(split) < 500.0
+                ? np * std::exp(split)
+                : std::exp(std::log(n) + std::log(p) + split);
+  } else {
+    r.ni2 = r.dn * r.dp * std::exp(-gap / kt);
+  }
   r.ni = std::sqrt(r.ni2);
 
-  const double n = m.ndens(i), p = m.pdens(i);
   const double b = s.radcoef.extent() >= reg && reg >= 1 ? s.radcoef(reg) : 0.0;
   const double c = s.augercoef.extent() >= reg && reg >= 1 ? s.augercoef(reg) : 0.0;
   r.krad = b;

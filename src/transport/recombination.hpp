@@ -2,9 +2,9 @@
 // form R = K (n p - ni^2): the continuity equations put the part K n p on the
 // diagonal of their matrix (proportional to the density solved for) and the
 // rest, -K ni^2, with the optical generation, into the load. One intrinsic
-// product serves both parts, so the net rate vanishes at equilibrium under
-// either statistics: ni^2 is the product n p that the node's own density
-// factors give with equal quasi-Fermi levels.
+// product serves both parts and the records, so the net rate vanishes at
+// equilibrium under either statistics: ni^2 is the product n p of the node's
+// densities referred to one quasi-Fermi level, n p exp((efp - efn)/kT).
 #pragma once
 
 #include "materials/statistics.hpp"
@@ -20,7 +20,7 @@ struct Simulation;
 struct NodeRecombination {
   double dn = 0.0;     // electron density factor: n = dn exp((efn - potential)/kT)
   double dp = 0.0;     // hole density factor: p = dp exp((potential - gap - efp)/kT)
-  double ni2 = 0.0;    // intrinsic product dn dp exp(-gap/kT), cm^-6
+  double ni2 = 0.0;    // intrinsic product n p exp((efp - efn)/kT), cm^-6
   double ni = 0.0;     // its square root
   double krad = 0.0;   // radiative coefficient B (when given), cm^3/s
   double kauger = 0.0; // C (n + p) (when given), cm^3/s

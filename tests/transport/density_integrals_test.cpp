@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "materials/statistics_functions.hpp"
 #include "transport/density_integrals.hpp"
 #include "transport_fixture.hpp"
 
@@ -40,6 +41,22 @@ TEST_F(DensityIntegralTest, FlatBandGivesDensityOfStatesTimesArea) {
   // No quadrature points: 0.
   d.sim.systems.quadnpt = 0;
   EXPECT_EQ(integrateboltzn(data(), 1, zero), 0.0);
+}
+
+TEST_F(DensityIntegralTest, FermiDiracCorrectionAtTheQuadraturePoints) {
+  // A uniform Fermi argument 0.1 eV into the band: the sum is the density of
+  // states times the area times gamma, for electrons and both hole bands.
+  d.use_fermi_dirac();
+  const VertexValues zero, b = triple(0.1, 0.1, 0.1);
+  const double area = d.sim.mesh.elemarea(1);
+  const double g = fermigamma(d.sim.settings, d.sim.statistics, 0.1, 300.0, 0, 0.0);
+  EXPECT_GT(g, 0.1);  // F1/2(3.87) / e^3.87
+  EXPECT_LT(g, 0.15);
+  EXPECT_NEAR(integratedensityn(data(), 1, zero, b, zero), 2.8e19 * area * g, 1e-12 * 2.8e19 * area);
+  EXPECT_NEAR(integratedensityp(data(), 1, zero, b, zero, b, zero), 1.04e19 * area * g,
+              1e-12 * 1.04e19 * area);
+  // The Boltzmann forms ignore the argument.
+  EXPECT_NEAR(integrateboltzn(data(), 1, zero), 2.8e19 * area, 1e-12 * 2.8e19 * area);
 }
 
 TEST_F(DensityIntegralTest, LinearExponentAgainstTheTriangleMean) {

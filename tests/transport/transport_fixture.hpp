@@ -13,6 +13,8 @@
 
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "materials/carrier_density.hpp"
+#include "materials/fermi_table.hpp"
 #include "mesh/mesh.hpp"
 #include "numerics/boundary_index.hpp"
 #include "numerics/element_geometry.hpp"
@@ -175,6 +177,28 @@ struct Device {
       m.pdens(i) = (m.nvnode(i) + m.nvlhnode(i)) *
                    std::exp((v - m.gapnode(i) - sys.efp(i)) / kt);
     }
+  }
+
+  // Fermi-Dirac statistics: the table (built once per test program) and the
+  // densities of the statistics routine.
+  void use_fermi_dirac() {
+    static const Array3<double> table = [] {
+      Array3<double> t(kFermiRows, 4, Bounds(0, 1));
+      std::ostringstream os;
+      build_plain_fermi_slice(t, os);
+      return t;
+    }();
+    sim.settings.iffermiboltzman = false;
+    sim.statistics.fermitab = table;
+  }
+  void statistics_densities() {
+    Systems& sys = sim.systems;
+    const CarrierFields f{sys.potential,  sys.efn,         sys.efp,        sys.tlattice,
+                          sys.landshiftn, sys.landshifthh, sys.landshiftlh};
+    if (sim.settings.iffermiboltzman)
+      carrierdensityboltz(sim.settings, f, sys.evnode, sim.mesh);
+    else
+      carrierdensity(sim.settings, sim.statistics, f, sys.evnode, sim.mesh);
   }
 
   // The conduction-band edge above the Fermi level that makes n = nd.
