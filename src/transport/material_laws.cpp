@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "run/simulation.hpp"
 
 namespace semitri {
 
@@ -140,5 +141,11 @@ void updatemubydopet(std::ostream& out, const Settings& s, Mesh& m) {
     m.mupelem(e) = mup;
   }
 }
+
+void updatetaunrbyfunc(Simulation& sim) {
+  updatetaunrbyfunc(sim.out, sim.settings, sim.mesh, sim.systems.tlattice);
+}
+
+void updatemubydopet(Simulation& sim) { updatemubydopet(sim.out, sim.settings, sim.mesh); }
 
 }  // namespace semitri

@@ -11,6 +11,8 @@
 
 namespace semitri {
 
+struct Simulation;
+
 // The doping law a + (b - a) / (1 + (N / c)^d).
 double doping_law(double n, double a, double b, double c, double d);
 
@@ -19,9 +21,11 @@ double doping_law(double n, double a, double b, double c, double d);
 // lifetimes. A law that gives a value that is not finite stops the run.
 void updatetaunrbyfunc(std::ostream& out, const Settings& s, Mesh& m,
                        const Array1<double>& tlattice);
+void updatetaunrbyfunc(Simulation& sim);
 
 // munelem and mupelem of every triangle from its region's mobility law, at
 // the triangle temperature telement(e).
 void updatemubydopet(std::ostream& out, const Settings& s, Mesh& m);
+void updatemubydopet(Simulation& sim);
 
 }  // namespace semitri
