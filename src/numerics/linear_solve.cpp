@@ -162,13 +162,29 @@ const std::shared_ptr<const SparsePattern>& system_pattern(std::ostream& out, Sy
   return s.sparsepattern;
 }
 
+namespace {
+
+// The analysis kept for the run belongs to the common pattern; a matrix of
+// another pattern gets an analysis of its own.
+std::shared_ptr<const SparsePattern> pattern_of(std::ostream& out, Systems& sys, int id,
+                                                const sprsmatrix& a) {
+  std::shared_ptr<const SparsePattern> pattern = system_pattern(out, sys, id);
+  if (pattern->same_pattern(a.n, a.rowptr.data(), a.jcol.data())) return pattern;
+  int status = 0;
+  pattern = SparsePattern::analyse(a.n, a.rowptr.data(), a.jcol.data(), status);
+  if (!pattern) sparse_error(out, status, id);
+  return pattern;
+}
+
+}  // namespace
+
 void pardisosolve(std::ostream& out, Systems& sys, int id, const sprsmatrix& a,
                   Array1<double>& solution, const Array1<double>& rhs, int valsel) {
   check_set_up(out, a, &rhs, &solution, id);
   const Array1<double>& values = chosen(a, valsel);
   check_no_nan(out, values, id);
   SparseLU lu;
-  const int fstatus = lu.factorise(system_pattern(out, sys, id), values.data(), false);
+  const int fstatus = lu.factorise(pattern_of(out, sys, id, a), values.data(), false);
   if (fstatus != 0) sparse_error(out, fstatus, id);
   std::vector<double> x(static_cast<size_t>(a.n), 0.0);
   const int sstatus = lu.solve(rhs.data(), x.data());
@@ -182,9 +198,8 @@ void pardisofactorize(std::ostream& out, Systems& sys, int id, pardisohandle& ha
   check_set_up(out, a, nullptr, nullptr, id);
   const Array1<double>& values = chosen(a, valsel);
   check_no_nan(out, values, id);
-  const auto& pattern = system_pattern(out, sys, id);
   // Factors held from before are released by the new factorisation.
-  const int status = handle.sparse.factorise(pattern, values.data(), true);
+  const int status = handle.sparse.factorise(pattern_of(out, sys, id, a), values.data(), true);
   say(out, "Factorization completed ... ");
   if (status != 0) sparse_error(out, status, id);
 }

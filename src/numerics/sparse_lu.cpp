@@ -17,6 +17,10 @@ void control_settings(double* control) {
   control[UMFPACK_PRL] = 0;                          // prints nothing
   control[UMFPACK_ORDERING] = UMFPACK_ORDERING_METIS;  // nested dissection
   control[UMFPACK_IRSTEP] = 2;                       // at most two refinement steps
+  // The finite-element patterns are structurally symmetric: the symmetric
+  // strategy (diagonal pivots preferred, threshold pivoting kept) factorises
+  // them about twice as fast as the unsymmetric one.
+  control[UMFPACK_STRATEGY] = UMFPACK_STRATEGY_SYMMETRIC;
 }
 
 }  // namespace

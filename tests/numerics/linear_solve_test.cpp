@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <map>
 
 #include "mesh_fixture.hpp"
@@ -331,6 +332,31 @@ TEST(LinearSolve, StoredZerosDoNotChangeTheSolution) {
     solvelinearsystem(os, usepardiso, f.s, 0, status);
     EXPECT_LT(max_rel_diff(f.s.potential, expect), 1e-12);
   }
+}
+
+TEST(LinearSolve, AMatrixOfAnotherPatternGetsItsOwnAnalysis) {
+  // Same order and entry count as the common pattern, other columns: a
+  // diagonal-shifted permutation of the Poisson matrix's rows.
+  SolveFixture f;
+  std::ostringstream os;
+  const sprsmatrix& p = f.s.sprspoisson;
+  system_pattern(os, f.s, 0);  // the run's analysis, of the common pattern
+  sprsmatrix a = p;
+  const int n = p.n;
+  for (int k = 1; k <= a.len; ++k) a.jcol(k) = (p.jcol(k) % n) + 1;  // columns shifted by one
+  // Keep the columns of each row sorted.
+  for (int i = 1; i <= n; ++i) {
+    std::vector<std::pair<int, double>> row;
+    for (int k = a.rowptr(i); k < a.rowptr(i + 1); ++k) row.emplace_back(a.jcol(k), a.val(k));
+    std::sort(row.begin(), row.end());
+    for (int k = a.rowptr(i), j = 0; k < a.rowptr(i + 1); ++k, ++j) {
+      a.jcol(k) = row[j].first;
+      a.val(k) = row[j].second;
+    }
+  }
+  Array1<double> x(n);
+  pardisosolve(os, f.s, 0, a, x, f.s.rhsvec, 1);
+  EXPECT_LT(max_rel_diff(x, dense_solve(a, a.val, f.s.rhsvec)), 1e-10);
 }
 
 }  // namespace
