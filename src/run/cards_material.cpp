@@ -153,7 +153,8 @@ void card_randomizedr(DeckReader& rd, Simulation& sim) {
   s.randommappar.allocate(20, nmap);
   s.randomregionlist.allocate(std::max(0, s.randompar));
   s.randommapflag.allocate(nmap);
-  // The deck's seed starts the generator; the material set-up may reseed it.
+  // The deck's seed starts the generator, so that the random maps of the
+  // material set-up are the same in every run of the deck.
   sim.rng.seed(static_cast<uint64_t>(static_cast<int64_t>(s.randomseed)));
   s.randommapflag.fill(0);
 

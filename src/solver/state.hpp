@@ -1,8 +1,58 @@
-// Device state of the bias sweep: bias, terminal currents, iteration state.
+// Device state of the bias sweep: the bias of the present point, the terminal
+// currents, the switches and counters of the bias-point iteration and the
+// values the Poisson fill carries between calls. The node solution vectors
+// (potential, efn, efp, ...) live with the linear systems (Systems).
 #pragma once
+
+#include <string>
+
+#include "common/array.hpp"
+#include "solver/result_names.hpp"
 
 namespace semitri {
 
-struct State {};
+inline constexpr int kConstigWait = 3;     // constigwait: iterations between gate-current steps
+
+struct State {
+  // Bias. vdrain, vsource, vbase and vref are settings (the deck's values,
+  // changed by the sweep); the gate voltage of the present point is here.
+  double vgate = 0.0;
+  double constigoffset = 0.0;   // gate offset of the constant-gate-current mode, V
+  int constigcount = 0;         // biased iterations since the last gate-current step
+
+  // Terminal currents. Drain, source, gate and other: A per unit depth; base
+  // and reference: carrier fluxes per second and unit depth.
+  double curndrain = 0.0, curnsource = 0.0, curngate = 0.0;
+  double curnbase = 0.0, curnvref = 0.0, curnother = 0.0;
+  double curpdrain = 0.0, curpsource = 0.0, curpgate = 0.0;
+  double curpbase = 0.0, curpvref = 0.0, curpother = 0.0;
+
+  // Switches of the bias-point iteration.
+  bool recombon = false;        // recombination terms active (stays on once set)
+  double updlimitkt = 50.0;     // clamp of one node's Poisson update, in kT
+  double contfermimin = 0.0;    // lowest contact Fermi level of the point, eV
+  double contfermimax = 0.0;    // highest contact Fermi level of the point, eV
+
+  // The iteration of the present bias point.
+  double error = 1e20;          // signed largest Poisson update of the last step
+  double damping = 0.5;         // Poisson damping, carried across bias points
+  int iteration = 0;            // iterations done at the present point
+  bool relaxlatch = false;      // heat-relaxation latch of the point
+  int rescorrections = 0;       // series-resistor corrections made at the point
+  bool converged = false;       // the last point met convtol before maxiter
+
+  // The sweep.
+  int loopnumber = 0;           // trap-memory pass, 0 for the first
+  bool repeatsweep = true;      // repeat-the-sweep flag of the trap-memory mode
+  double vsset = 0.0;           // source set value of the sweep
+  Array1<double> tprevious;     // temperatures before the last relaxed heat solve
+
+  // Result naming: the bias tag of the last result-file call (30 characters,
+  // blank-padded).
+  std::string biastag = std::string(kBiasTagWidth, ' ');
+
+  // Charge-neutral level of the last contact evaluation (warm start), eV.
+  double lastneutrallevel = 0.0;
+};
 
 }  // namespace semitri

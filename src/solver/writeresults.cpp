@@ -1,7 +1,9 @@
 // The writer of the result files. Every call builds the bias tag of its
-// voltages, then writes the files of its mode: -3 the mesh files of
-// $makemesh (outfilename ".tri" and ".msh.set"), -2 those of $checkmesh
-// (fixed names); 0 and modes below -3 write nothing.
+// voltages into biastag, then writes the files of its mode: -3 the mesh
+// files of $makemesh (outfilename ".tri" and ".msh.set"), -2 those of
+// $checkmesh (fixed names), -1 the set-up files (".tri", ".Par.set",
+// ".Par.setEL", ".fermi"), 1 and above (an iteration count) the per-bias
+// field files and the region sums; 0 and modes below -3 write nothing.
 #include <fstream>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/result_names.hpp"
+#include "solver/results_fields.hpp"
+#include "solver/results_setup.hpp"
 
 namespace semitri {
 
@@ -46,10 +50,10 @@ void write_nodes(std::ostream& out, const Mesh& mesh, const std::string& name) {
 
 }  // namespace
 
-void writeresults(Simulation& sim, int mode, double /*value*/, double vg, double vs, double vd,
+void writeresults(Simulation& sim, int mode, double value, double vg, double vs, double vd,
                   int loop) {
   // Every call builds the tag of its voltages; the mesh files do not use it.
-  [[maybe_unused]] const std::string tag = biastag(vg, vs, vd, loop);
+  sim.state.biastag = biastag(vg, vs, vd, loop);
   const std::string& base = sim.settings.outfilename;
   if (mode == -3) {
     write_triangles(sim.out, sim.mesh, setup_file_name(base, ".tri"));
@@ -57,8 +61,11 @@ void writeresults(Simulation& sim, int mode, double /*value*/, double vg, double
   } else if (mode == -2) {
     write_triangles(sim.out, sim.mesh, kCheckMeshTriangles);
     write_nodes(sim.out, sim.mesh, kCheckMeshNodes);
-  } else if (mode == -1 || mode >= 1) {
-    stage_not_available(sim.out, "WRITERESULTS mode " + std::to_string(mode));
+  } else if (mode == -1) {
+    write_triangles(sim.out, sim.mesh, setup_file_name(base, ".tri"));
+    write_parameter_files(sim);
+  } else if (mode >= 1) {
+    write_bias_field_files(sim, mode, value);
   }
 }
 

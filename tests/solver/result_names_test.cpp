@@ -2,6 +2,7 @@
 // names built on the output base name, and the mesh files of the writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,18 +95,21 @@ TEST(ResultNames, WriterModes) {
   writeresults(sim, -2, 0.0, 0.0, 0.0, 0.0, 0);
   EXPECT_EQ(dir.read("Exam-mesh.tri.set"), "       1        2        3\n");
   EXPECT_EQ(dir.read("Exam-mesh.msh.set"), nodes);
-  // The other modes are not in this build.
-  for (int mode : {-1, 1, 1000}) {
-    int status = -1;
-    try {
-      writeresults(sim, mode, 0.0, 0.0, 0.0, 0.0, 0);
-    } catch (const RunStop& s) {
-      status = s.status();
-    }
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.str().find("WRITERESULTS mode " + std::to_string(mode) + " is not available"),
-              std::string::npos);
-  }
+  // The set-up files: one line per triangle or node, 1000 lines of ".fermi".
+  sim.settings.iffermiboltzman = true;
+  sim.settings.opertemp = 300.0;
+  writeresults(sim, -1, 0.0, 0.0, 0.0, 0.0, 0);
+  auto count = [&](const std::string& name) {
+    const std::string t = dir.read(name);
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  EXPECT_EQ(count("dev.tri"), 1);
+  EXPECT_EQ(count("dev.Par.setEL"), 1);
+  EXPECT_EQ(count("dev.Par.set"), 3);
+  EXPECT_EQ(count("dev.fermi"), 1000);
+  // Every call rebuilds the tag.
+  writeresults(sim, 0, 0.0, 1.0, 0.0, 0.5, 2);
+  EXPECT_EQ(trim_right(sim.state.biastag), "vd0.500vg1.000vs0.000-Loop-2");
   // A file that cannot be opened stops with its name.
   sim.settings.outfilename = "no-such-folder/dev";
   int status = -1;

@@ -1,0 +1,209 @@
+#include "solver/bias_point.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/stop.hpp"
+#include "numerics/sprs_entry.hpp"
+#include "run/external.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+#include "solver/poisson_assembly.hpp"
+#include "solver/poisson_contacts.hpp"
+#include "solver/poisson_newton.hpp"
+
+namespace semitri {
+
+namespace {
+
+// The electron and hole continuity steps are not part of this build yet.
+constexpr bool kContinuityInBuild = false;
+
+// Intrinsic density below which a material carries no carriers, cm^-3.
+constexpr double kInsulatorNi = 1e-20;
+
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+void equilibrium_levels(Simulation& sim) {
+  Systems& sys = sim.systems;
+  State& st = sim.state;
+  const double level = -sim.settings.vshift;
+  sys.efn.fill(level);
+  sys.efp.fill(level);
+  // With no bias no current flows through any contact.
+  st.curndrain = st.curnsource = st.curngate = 0.0;
+  st.curpdrain = st.curpsource = st.curpgate = 0.0;
+  st.curnbase = st.curnvref = st.curnother = 0.0;
+  st.curpbase = st.curpvref = st.curpother = 0.0;
+}
+
+// The biased part of one iteration, after the Newton step. setd and sets are
+// the drain and source set values that the series-resistor correction starts
+// from.
+void biased_steps(Simulation& sim, double setd, double sets) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  const double err = std::abs(st.error);
+  contactfermibounds(sim);
+  if (s.thermaldiff && s.heatiterative && !s.timeevolve && s.usechannelavet)
+    stage_not_available(sim.out, "CHANNELAVERAGET");
+  evaluate_carrier_densities(sim);
+  if (s.usedynataunrfunc) updatetaunp(sim.out);
+  if (s.usetaunrbyfunc) stage_not_available(sim.out, "UPDATETAUNRBYFUNC");
+  if (s.usemubydopet) stage_not_available(sim.out, "UPDATEMUBYDOPET");
+  if (!kContinuityInBuild) stage_not_available(sim.out, "DDSOLVE");
+  if (err < sp(0.05)) st.relaxlatch = true;
+  if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
+    stage_not_available(sim.out, "HEATSOLVE");
+  if (s.recombine && (err < sp(0.1) || st.iteration > 10)) {
+    st.recombon = true;
+    st.updlimitkt = 40.0;
+  }
+  if (s.ifimpaction && err < sp(0.01)) {
+    s.impacton = true;
+    say(sim.out, "If solve impact now is on");
+  }
+  if (err < 3.0 * s.convtol && st.rescorrections < 4) {
+    s.vdrain = (st.curndrain - st.curpdrain) * s.rdrain + setd;
+    s.vsource = (st.curnsource - st.curpsource) * s.rsource + sets;
+    ++st.rescorrections;
+  }
+  if (s.useconstig) {
+    ++st.constigcount;
+    if ((err < sp(0.001) || err < 10.0 * s.convtol) && st.constigcount > kConstigWait)
+      stage_not_available(sim.out, "ADJUSTCONSTIG");
+  }
+}
+
+// One iteration: Newton step, landscapes, the biased or unbiased steps.
+// Returns the processor time it took.
+double one_iteration(Simulation& sim, double setd, double sets) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  const double t0 = cpu_seconds();
+  ++st.iteration;
+  poissonnewton(sim, st.iteration, st.error, st.damping);
+  if (!std::isfinite(st.error))
+    stop_run(sim.out, {"Error! the Poisson update is not a finite number at iteration " +
+                       std::to_string(st.iteration) + " of the bias point Vd= " +
+                       free_item(s.vdrain) + " Vg= " + free_item(st.vgate) +
+                       " Vs= " + free_item(s.vsource)});
+  if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
+    stage_not_available(sim.out, "LANDSCAPEN");
+  // Until the continuity steps are built, a point driven by an insulated
+  // gate alone is solved with the carriers at the equilibrium Fermi level,
+  // which is what the continuity equations would give there.
+  const bool insulated_gate_only = !kContinuityInBuild && gate_bias_without_current(sim);
+  if (point_is_biased(sim) && !insulated_gate_only)
+    biased_steps(sim, setd, sets);
+  else
+    equilibrium_levels(sim);
+  return cpu_seconds() - t0;
+}
+
+void solve_line(Simulation& sim, int iteration, double cpu) {
+  const State& st = sim.state;
+  const Settings& s = sim.settings;
+  write_record(sim.out,
+               "('-Solve ',' Vd= ',F9.4,' Vg=',F9.4,' Vs=',F9.4,', Step=',I5,' JG= ',ES11.3,"
+               "' JD ',ES11.3,' JS ',ES11.3,' Error=',ES11.3,', CPU t= ',ES11.3)",
+               {s.vdrain, st.vgate, s.vsource, iteration, st.curngate - st.curpgate,
+                st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
+}
+
+void report_unconverged(Simulation& sim) {
+  const State& st = sim.state;
+  say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+      "iterations; the last Poisson error is", st.error);
+}
+
+}  // namespace
+
+void contactfermibounds(Simulation& sim) {
+  const Settings& s = sim.settings;
+  State& st = sim.state;
+  double lo = 1e300, hi = -1e300;
+  for (double v : {st.vgate, s.vdrain, s.vsource, s.vbase, s.vref}) {
+    lo = std::min(lo, -(v + s.vshift));
+    hi = std::max(hi, -(v + s.vshift));
+  }
+  st.contfermimin = lo;
+  st.contfermimax = hi;
+}
+
+bool point_is_biased(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  const State& st = sim.state;
+  return st.vgate != 0.0 || s.vdrain != 0.0 || s.vsource != 0.0 || s.vbase != 0.0 ||
+         s.vref != 0.0 || st.constigoffset != 0.0 || s.generation;
+}
+
+bool gate_bias_without_current(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  const Mesh& mesh = sim.mesh;
+  if (s.generation || s.vdrain != 0.0 || s.vsource != 0.0 || s.vbase != 0.0 || s.vref != 0.0)
+    return false;
+  for (int o = 1; o <= mesh.nobject; ++o) {
+    const PoissonContact kind = poisson_contact_kind(mesh.objectinfo(3, o));
+    if (kind != PoissonContact::gate && kind != PoissonContact::steady_gate) continue;
+    for (int j = 1; j <= mesh.objectinfo(1, o); ++j) {
+      const int i = mesh.objectnode(j, o);
+      if (i >= 1 && i <= mesh.nnode && !(mesh.ninode(i) < kInsulatorNi)) return false;
+    }
+  }
+  // Schottky boundaries driven by the gate voltage emit carriers.
+  for (int o = 1; o <= mesh.nobject; ++o) {
+    const int code = mesh.objectinfo(3, o);
+    if ((code == 11 || code == 12) && mesh.objectinfo(2, o) > 0) return false;
+  }
+  return true;
+}
+
+void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int loop) {
+  State& st = sim.state;
+  const Settings& s = sim.settings;
+  st.converged = false;
+  while ((std::abs(st.error) > s.convtol || st.iteration < 5) && st.iteration < s.maxiter) {
+    const double cpu = one_iteration(sim, vd, vs);
+    solve_line(sim, st.iteration, cpu);
+    if (st.iteration == 1 || st.iteration % 1000 == 0)
+      writeresults(sim, st.iteration, st.error, vg, vs, vd, loop);
+  }
+  st.converged = std::abs(st.error) <= s.convtol;
+  if (!st.converged && st.iteration > 0) report_unconverged(sim);
+}
+
+void biaspointsolve(Simulation& sim, double& error, double, double vsset, double vdset) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  Systems& sys = sim.systems;
+  Mesh& mesh = sim.mesh;
+  sprsgetdiag(sim.out, sys.sprspoisson, sys.idiag);
+  s.impacton = false;
+  st.relaxlatch = false;
+  st.iteration = 0;
+  st.rescorrections = 0;
+  st.updlimitkt = 50.0;
+  st.error = 1e20;
+  mesh.qdens.fill(0.0);
+  mesh.badnode.fill(-1);
+  fillpoisson(sim, 0);
+  st.damping = 0.5;
+  Array1<double> saved = st.tprevious;
+  st.tprevious.allocate(mesh.nnode);
+  st.tprevious.fill(s.opertemp);
+  double cpu = 0.0;
+  while ((std::abs(st.error) > s.convtol || st.iteration <= 3) && st.iteration < s.maxiter)
+    cpu = one_iteration(sim, vdset, vsset);
+  st.converged = std::abs(st.error) <= s.convtol;
+  solve_line(sim, st.iteration, cpu);
+  if (!st.converged && st.iteration > 0) report_unconverged(sim);
+  st.tprevious = saved;
+  error = st.error;
+}
+
+}  // namespace semitri

@@ -1,0 +1,182 @@
+#include "solver/bias_sweep.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/stop.hpp"
+#include "numerics/initial_field.hpp"
+#include "numerics/linear_solve.hpp"
+#include "numerics/sprs_entry.hpp"
+#include "run/external.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+#include "solver/bias_point.hpp"
+#include "solver/poisson_assembly.hpp"
+#include "solver/poisson_contacts.hpp"
+#include "solver/poisson_newton.hpp"
+#include "solver/results_summary.hpp"
+
+namespace semitri {
+
+namespace {
+
+// The flat equilibrium state: Fermi levels at -vshift, the potential at
+// -vshift, doped regions at their charge-neutral level (a potential at the
+// Fermi level there is far from any solution).
+void flat_start(Simulation& sim, bool neutral) {
+  const double level = -sim.settings.vshift;
+  sim.systems.efn.fill(level);
+  sim.systems.efp.fill(level);
+  sim.systems.potential.fill(level);
+  if (neutral) neutral_start_levels(sim);
+}
+
+bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO") == 0; }
+
+// The post-point steps of the later stages; each stops the run until it is
+// part of this build.
+void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  Systems& sys = sim.systems;
+  if (s.ifpulsemode) {
+    fillpoisson(sim, -2);
+    int status = 0;
+    solvelinearsystem(sim, 5, status);
+    if (status != 0) stop_run(sim.out, {"Error! the pulse-mode Poisson system was not solved"});
+  }
+  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
+    stage_not_available(sim.out, "ELECTROTHERMALSOLVE");
+  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
+  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
+  if (s.landscape2d) stage_not_available(sim.out, "LANDSCAPEN");
+  if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
+  writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
+  writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,
+                 st.loopnumber);
+  if (s.thermaldiff && s.heatsolvebytime && !s.timeevolve)
+    stage_not_available(sim.out, "BIASHEATTIMESOLVE");
+  if (s.thermaldiff && !s.heatiterative) stage_not_available(sim.out, "UPDATETHERMALDOS");
+  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve)
+    stage_not_available(sim.out, "UPDATETHERMALDOS");
+  if (s.solveeigenvalue &&
+      (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
+                             vg <= s.eigbias[2])))
+    stage_not_available(sim.out, "BOUNDSTATESOLVE");
+  if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
+  if (s.callpoissonexternal) stage_not_available(sim.out, "POISSONEXTERNAL");
+}
+
+void sweep_start(Simulation& sim) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  Systems& sys = sim.systems;
+  Mesh& mesh = sim.mesh;
+  if (count_poisson_contact_nodes(mesh) == 0)
+    stop_run(sim.out, {"Error! the device has no contact for the Poisson equation: no mesh "
+                       "object of a gate, source, drain, base, reference or mid-gap code holds "
+                       "a node. Check the object codes of the mesh."});
+  if (s.maxiter < 1)
+    stop_run(sim.out, {"Error! the iteration limit $maxiter must be at least 1"});
+  if (sys.idiag.extent() != mesh.nnode) sys.idiag.allocate(mesh.nnode);
+  st.vgate = s.vgstart;
+  sys.tlattice.fill(s.opertemp);
+  loadinitialfield(sim);
+  write_record(sim.out, "('Vdstart= ',F6.3,'Vdfinal= ',F6.3,' Vdstep= ',F7.4)",
+               {s.vdrain, s.vdstop, s.vdstep});
+  writeresults(sim, -1, 0.0, st.vgate, s.vsource, s.vdrain, 0);
+  sprsgetdiag(sim.out, sys.sprspoisson, sys.idiag);
+  fillpoisson(sim, 0);
+  write_summary_headers(sim.out, s.outfilename);
+  say(sim.out, "guessing the potential profile!");
+  const bool restart = !no_initial_file(s);
+  if (!restart) flat_start(sim, false);
+  st.vsset = s.vsource;
+  sys.tlattice.fill(s.opertemp);
+  mesh.telement.fill(s.opertemp);
+  st.constigoffset = 0.0;
+  // A restart keeps the potential of its field file; otherwise the linear
+  // solution for the contact values starts the sweep.
+  if (!restart) guesspotential(sim, 1);
+  st.tprevious.allocate(mesh.nnode);
+  st.tprevious.fill(s.opertemp);
+  st.recombon = false;
+}
+
+}  // namespace
+
+int sweep_count(Simulation& sim, double start, double stop, double step, const char* what) {
+  if (step == 0.0) return start == stop ? 1 : 0;
+  const double q = (stop - start + step) / step;
+  try {
+    return std::max(0, count_steps(q));
+  } catch (const std::domain_error&) {
+    stop_run(sim.out, {std::string("Error! the ") + what + " sweep from " + free_item(start) +
+                       " to " + free_item(stop) + " in steps of " + free_item(step) +
+                       " cannot be counted"});
+  }
+}
+
+void sweep_bias_point(Simulation& sim, double vd, double vs) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  Mesh& mesh = sim.mesh;
+  st.relaxlatch = false;
+  s.impacton = false;
+  st.updlimitkt = 50.0;
+  s.vdrain = vd;
+  st.iteration = 0;
+  st.error = 1e20;
+  s.vsource = vs;
+  mesh.qdens.fill(0.0);
+  write_record(sim.out, "('Vd= ',F8.5,' Vg= ',F8.5,' Vs= ',F8.5)", {vd, st.vgate, vs});
+  st.rescorrections = 0;
+  mesh.badnode.fill(-1);
+  fillpoisson(sim, 0);
+  st.constigoffset = 0.0;
+  if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+  const double vg = st.vgate;
+  sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
+  post_point_steps(sim, vd, vg, vs);
+}
+
+void biassweep(Simulation& sim) {
+  Settings& s = sim.settings;
+  State& st = sim.state;
+  sweep_start(sim);
+  double lastgate = s.vgstart, lastdrain = s.vdstart;
+  while (st.repeatsweep) {
+    if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
+    const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
+    double gate = s.vgstart;
+    for (int ig = 1; ig <= ngate; ++ig) {
+      st.vgate = gate;
+      if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+      if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim, true);
+      const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
+      double drain = s.vdstart;
+      for (int id = 1; id <= ndrain; ++id) {
+        sweep_bias_point(sim, drain, st.vsset);
+        lastdrain = drain;
+        drain += s.vdstep;
+      }
+      if (ndrain >= 1) lastgate = gate;
+      gate += s.vgstep;
+    }
+    st.repeatsweep = false;
+    if (s.trapmemorymode) {
+      ++st.loopnumber;
+      stage_not_available(sim.out, "NEXTTRAPMEMORYSWEEP");
+    }
+  }
+  if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
+  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  st.tprevious.deallocate();
+}
+
+}  // namespace semitri

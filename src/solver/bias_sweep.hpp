@@ -1,0 +1,21 @@
+// The bias sweep: set-up files and starting solution, the gate and drain
+// loops, the per-point post-processing, then the migration and transient
+// stages.
+#pragma once
+
+namespace semitri {
+
+struct Simulation;
+
+// Number of sweep points from start to stop in steps of step: the whole
+// steps of (stop - start + step) / step, with the tolerance of count_steps,
+// so that a stop value a whole number of steps away is reached. A step of 0
+// gives one point when start equals stop. A sweep that cannot be counted
+// stops the run with a message naming `what`.
+int sweep_count(Simulation& sim, double start, double stop, double step, const char* what);
+
+// One bias point of the sweep at the present vgate, drain value vd and
+// source set value vs: set-up, iteration, post-point steps.
+void sweep_bias_point(Simulation& sim, double vd, double vs);
+
+}  // namespace semitri

@@ -1,0 +1,38 @@
+// One damped Newton step of the nonlinear Poisson equation, the damping rule,
+// and the linear starting guess of the potential.
+#pragma once
+
+#include <random>
+
+#include "common/array.hpp"
+
+namespace semitri {
+
+struct Simulation;
+
+// The signed update of largest magnitude: the largest entry when its
+// magnitude is strictly greater than that of the smallest, else the smallest.
+double signed_largest_update(const Array1<double>& update);
+
+// The damping after a step with error `error` at iteration `iter`, given the
+// previous error and the damping the step came with.
+double next_damping(int iter, double previous, double error, double damping);
+
+// Fills and solves (A - diag(rhsdiag)) poisupdate = rhsvec - A potential, then
+// moves potential by damping x update, each node clamped to updlimitkt kT at
+// the operating temperature. error: in the previous error, out the new one
+// (the undamped update of largest magnitude); damping: in and out.
+void poissonnewton(Simulation& sim, int iter, double& error, double& damping);
+
+// potential := the solution of the operator for the contact values alone,
+// then the doped nodes at their charge-neutral level.
+void guesspotential(Simulation& sim, int iter);
+
+// Every doped node that no contact holds takes its charge-neutral level (at
+// the equilibrium Fermi level -vshift); the other nodes keep their potential.
+void neutral_start_levels(Simulation& sim);
+
+// Adds amplitude x U[0,1) to the potential of 200 random nodes.
+void perturbpotential(Simulation& sim, double amplitude);
+
+}  // namespace semitri

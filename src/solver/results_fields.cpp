@@ -1,0 +1,287 @@
+#include "solver/results_fields.hpp"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/fortran_format.hpp"
+#include "common/stop.hpp"
+#include "numerics/element_integrals.hpp"
+#include "run/simulation.hpp"
+#include "solver/result_names.hpp"
+
+namespace semitri {
+
+namespace {
+
+std::ofstream open_new(std::ostream& out, const std::string& name) {
+  std::ofstream f(name, std::ios::trunc);
+  if (!f) stop_run(out, {"Error! cannot open the result file " + name});
+  return f;
+}
+
+void close_checked(std::ostream& out, std::ofstream& f, const std::string& name) {
+  f.close();
+  if (f.fail()) stop_run(out, {"Error! cannot write the result file " + name});
+}
+
+void write_fet(Simulation& sim, const std::string& name) {
+  const Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const double vs = sim.settings.vshift;
+  std::ofstream f = open_new(sim.out, name);
+  for (int i = 1; i <= m.nnode; ++i)
+    write_record(f, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
+                 {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
+                  m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
+                  m.trapocc(i), m.ratenode(i, 4), m.ratenode(i, 1), m.ratenode(i, 2),
+                  m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
+                  sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
+                  sys.excitondens(i), m.noderegion(i)});
+  close_checked(sim.out, f, name);
+}
+
+void write_pulsevc(Simulation& sim, const std::string& name) {
+  const Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const double vs = sim.settings.vshift;
+  std::ofstream f = open_new(sim.out, name);
+  for (int i = 1; i <= m.nnode; ++i)
+    write_record(f, "(15(ES14.5E3,1X))",
+                 {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.pulsesol(i) + vs,
+                  m.ndens(i), m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs,
+                  sys.efp(i) + vs, m.trapocc(i), m.qdens(1, i), m.ratenode(i, 1),
+                  m.ratenode(i, 2), m.ratenode(i, 3)});
+  close_checked(sim.out, f, name);
+}
+
+// The constant (region) mobility is the only model of this build; the field
+// and table models come with the transport models.
+double element_mobility(Simulation& sim, int e, int code) {
+  const Settings& s = sim.settings;
+  if (s.usedvprofile || s.useevprofile || s.useevversust || s.useemufunc || s.useemunfunc ||
+      s.useemupfunc || s.usefieldmufunc)
+    stage_not_available(sim.out, "ELEMENTMOBILITY");
+  if (code <= 2) return sim.mesh.munelem(e);
+  if (code <= 4) return sim.mesh.mupelem(e);
+  return 0.0;
+}
+
+double write_element_files(Simulation& sim, const std::string& base) {
+  const Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const Settings& s = sim.settings;
+  const std::string njn = base + ".jn", ne = base + ".e", nheat = base + ".heat",
+                    npulse = base + ".pulsee";
+  std::ofstream jn = open_new(sim.out, njn);
+  std::ofstream ef = open_new(sim.out, ne);
+  std::ofstream heat, pulse;
+  if (s.thermaldiff) heat = open_new(sim.out, nheat);
+  if (s.ifpulsemode) pulse = open_new(sim.out, npulse);
+  const char* efmt = "(2(ES16.8,1X),12(ES13.4E3,1X))";
+  double heattotal = 0.0;
+  for (int e = 1; e <= m.nelem; ++e) {
+    const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
+    const double xc = (m.xnode(a) + m.xnode(b) + m.xnode(c)) / 3.0;
+    const double yc = (m.ynode(a) + m.ynode(b) + m.ynode(c)) / 3.0;
+    const double jnx = m.elemfield(e, 5), jny = m.elemfield(e, 6);
+    const double jpx = m.elemfield(e, 7), jpy = m.elemfield(e, 8);
+    const ElementGradients g = calculategradients(m, sys, s.affinity, e);
+    const double mu1 = element_mobility(sim, e, 1), mu2 = element_mobility(sim, e, 2);
+    if (s.thermaldiff) stage_not_available(sim.out, "CALCULATEHEATSOURCE");
+    const double mu3 = element_mobility(sim, e, 3), mu4 = element_mobility(sim, e, 4);
+    write_record(jn, "(2(ES15.7,1X),12(ES13.4E3,1X))", {xc, yc, jnx, jny, jpx, jpy});
+    if (s.ifimpaction)
+      write_record(ef, efmt,
+                   {xc, yc, g.potx, g.poty, jnx, jny, jpx, jpy, sys.impactgen(1, e),
+                    sys.impactgen(2, e)});
+    else
+      write_record(ef, efmt, {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy});
+    if (s.ifpulsemode) {
+      double px = 0.0, py = 0.0;
+      pulsegradient(m, sys, e, px, py);
+      write_record(pulse, efmt, {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy});
+    }
+  }
+  close_checked(sim.out, jn, njn);
+  close_checked(sim.out, ef, ne);
+  if (s.thermaldiff) close_checked(sim.out, heat, nheat);
+  if (s.ifpulsemode) close_checked(sim.out, pulse, npulse);
+  return heattotal;
+}
+
+std::string yes_no(bool b) { return b ? " T" : " F"; }
+
+void write_inf(Simulation& sim, const std::string& name, int step, double error,
+               double heattotal) {
+  const Settings& s = sim.settings;
+  const State& st = sim.state;
+  const int nreg = s.ntotalregion;
+  std::ofstream f = open_new(sim.out, name);
+  write_record(f, "('parameter region No. is ',I4)", {nreg});
+  write_record(f, "('temperature = ',F7.1)", {s.opertemp});
+  write_record(f, "('Schottky barrier height is ',F7.3,' eV')", {s.schottky});
+  write_record(f, "('Drain addtional barrier height is ',F7.3,' eV')", {s.drainsb});
+  write_record(f, "('Source addtional barrier height is ',F7.3,' eV')", {s.sourcesb});
+  write_record(f, "('drain with workfunc height is ',F7.3,' eV')", {s.drainworkfunc});
+  write_record(f, "('source with workfunc height is ',F7.3,' eV')", {s.sourceworkfunc});
+  write_record(f, "('vgstart =',F5.2,' vgstop =',F5.2,' vgstep =',F5.2)",
+               {s.vgstart, s.vgstop, s.vgstep});
+  write_record(f, "('Vd start is ',F5.2,' Vd final is ',F5.2,' vdstep is ',F6.3)",
+               {s.vdstart, s.vdstop, s.vdstep});
+  write_record(f, "('Input file is ',A70)", {pad(s.meshfilename, 70)});
+  write_record(f, "('output file is ',A70)", {pad(s.outfilename, 70)});
+  f << "if use fermi-boltzman" << yes_no(s.iffermiboltzman) << '\n';
+  write_record(f, "('The total calculated heat source is ',ES14.5)", {heattotal});
+  for (int k = 1; k <= nreg - s.ntriregion; ++k)
+    write_record(f, "(4(ES14.5E3,1X))",
+                 {s.regionranges(1, k), s.regionranges(2, k), s.regionranges(3, k),
+                  s.regionranges(4, k)});
+  for (int k = 1; k <= s.ntriregion; ++k)
+    write_record(f, "(6(ES14.5E3,1X))",
+                 {s.trirangepts(1, 1, k), s.trirangepts(2, 1, k), s.trirangepts(1, 2, k),
+                  s.trirangepts(2, 2, k), s.trirangepts(1, 3, k), s.trirangepts(2, 3, k)});
+  for (int k = 1; k <= nreg; ++k)
+    write_record(f,
+                 "(ES14.5E3,1X,F6.1,1X,F7.3,1X,F7.3,1X,F7.3,1X,F7.4,4(1X,F6.3),1X,ES14.5E3,"
+                 "100(1X,ES14.5E3))",
+                 {s.doping(k), s.dopantenergy(k), s.bandgap(k), s.dielectric(1, k) / kEps0,
+                  s.dielectric(2, k) / kEps0, s.offsetratio(k), s.effmass(1, k),
+                  s.effmass(2, k), s.effmass(3, k), s.effmass(4, k), s.fixedcharge(k), s.mun(k),
+                  s.mup(k), s.taun(k), s.taup(k)});
+  for (int k = 1; k <= nreg; ++k)
+    write_record(f, "(ES14.5E3,1X,ES14.5E3)", {s.polcharge(1, k), s.polcharge(2, k)});
+  if (s.usetraps && s.ntraplevel > 0)
+    for (int l = 1; l <= s.ntraplevel; ++l)
+      for (int k = 1; k <= nreg; ++k)
+        write_record(f, "(ES14.5E3,1X,F6.1,1X,F4.1,1X,ES14.5E3,1X,ES14.5E3)",
+                     {s.trapdensity(k, l), s.trapenergy(k, l), s.trapdegen(k, l),
+                      s.traptaun(k, l), s.traptaup(k, l)});
+  write_record(f, "('Input file is ',A70)", {pad(s.initialfile, 70)});
+  write_record(f, "('The error is ',ES14.5E3,'Error tolerance is ',ES14.5E3)",
+               {error, s.convtol});
+  write_record(f, "('JG and JpG is ',ES12.5,' ',ES12.5)", {st.curngate, st.curpgate});
+  write_record(f, "('JD and JpD is ',ES12.5,' ',ES12.5)", {st.curndrain, st.curpdrain});
+  write_record(f, "('JS and JpS is ',ES12.5,' ',ES12.5)", {st.curnsource, st.curpsource});
+  write_record(f, "('Jb and Jpb is ',ES12.5,' ',ES12.5)", {st.curnother, st.curpother});
+  write_record(f, "('average T is ',ES12.5)", {s.devicetemp});
+  write_record(f, "('equivalent VD is ',ES12.5)", {s.vdrain});
+  write_record(f, "('equivalent VS is ',ES12.5)", {s.vsource});
+  write_record(f, "('equivalent VS is ',ES12.5)", {s.vshift});
+  f << "If we consider direct recombination? " << yes_no(s.recombine) << '\n';
+  if (s.recombine)
+    for (int k = 1; k <= nreg; ++k) write_record(f, "(ES14.5E3)", {s.radcoef(k)});
+  if (s.useauger)
+    for (int k = 1; k <= nreg; ++k) write_record(f, "(ES14.5E3)", {s.augercoef(k)});
+  if (s.doealloyfluc)
+    for (int k = 1; k <= nreg; ++k)
+      write_record(f, "(I4,1X,8(ES14.5E3,1X))",
+                   {s.alloytype(k), s.alloypar(1, k), s.alloypar(2, k), s.alloypar(3, k),
+                    s.alloypar(4, k), s.alloypar(5, k), s.alloypar(6, k)});
+  if (s.landscape2d) f << "calculate the potential landscape 1/u\n";
+  if (s.landscapedos)
+    f << "calculate the potential landscape 1/u and use it as the relative DOS reference "
+         "point\n";
+  if (s.landshiftecv)
+    write_record(f, "(ES14.5E3,2X,ES14.5E3,2X)", {s.landshiftec, s.landshiftev});
+  if (s.gaussiantraps) {
+    for (int k = 1; k <= nreg; ++k) {
+      if (s.ngausstrap == 1)
+        write_record(f,
+                     "(I4,1X,ES14.5E3,1X,F6.1,1X,F4.1,1X,ES14.5E3,1X,ES14.5E3,1X,ES14.5E3)",
+                     {s.gtraptype(k), s.gtrapdensity(k, 1), s.gtrapenergy(k, 1),
+                      s.gtrapwidth(k, 1), s.gtrapdegen(k, 1), s.gtraptaun(k, 1),
+                      s.gtraptaup(k, 1)});
+      else if (s.ngausstrap == 2)
+        write_record(f,
+                     "(ES14.5E3,1X,F6.1,1X,F4.1,1X,ES14.5E3,1X,ES14.5E3,1X,ES14.5E3,1X,"
+                     "ES14.5E3,1X,F6.1,1X,F4.1,1X,ES14.5E3,1X,ES14.5E3,1X,ES14.5E3)",
+                     {s.gtrapdensity(k, 1), s.gtrapenergy(k, 1), s.gtrapwidth(k, 1),
+                      s.gtrapdegen(k, 1), s.gtraptaun(k, 1), s.gtraptaup(k, 1),
+                      s.gtrapdensity(k, 2), s.gtrapenergy(k, 2), s.gtrapwidth(k, 2),
+                      s.gtrapdegen(k, 2), s.gtraptaun(k, 2), s.gtraptaup(k, 2)});
+    }
+  }
+  f << "If we consider SRH recombination? " << yes_no(s.ifshockley) << '\n';
+  write_record(f, "('active region (',2(ES12.5,1X),'),(',2(ES12.5,1X),')')",
+               {s.xend[1], s.yend[1], s.xend[2], s.yend[2]});
+  write_record(f, "('total step is ',I6)", {step});
+  if (s.useevprofile) write_record(f, "(A70)", {pad(s.evfile, 70)});
+  if (s.useevversust)
+    for (int k = 1; k <= s.evtcount; ++k) write_record(f, "(A70)", {pad(s.evtfile(k), 70)});
+  write_record(f, "(I6,' ',I6,' ',I6)", {s.evnpoint, s.evfiletype, s.evsplitrow});
+  if (s.usedvprofile)
+    write_record(f, "(A70,3(1X,ES12.5))", {pad(s.dvfile, 70), s.dvstart, s.dvend, s.dvorigin});
+  write_record(f, "(I6)", {s.maxiter});
+  f << "Summation of all parameteres in each region\n";
+  f << "region  nfree     pfree    nda      radiative    nonradiatve  Auger\n";
+  for (int k = 1; k <= nreg; ++k)
+    write_record(f, "(I5,1X,7(ES14.5E3,1X))",
+                 {k, s.regsumn(k), s.regsump(k), s.regsumdop(k), s.regsumrad(k), s.regsumsrh(k),
+                  s.regsumauger(k), s.regsumgen(k)});
+  close_checked(sim.out, f, name);
+}
+
+}  // namespace
+
+void fill_region_sums(Simulation& sim) {
+  Settings& s = sim.settings;
+  const Mesh& m = sim.mesh;
+  Array1<double>* reg[10] = {&s.regsumn,   &s.regsump,    &s.regsumdop,  &s.regsumrad,
+                             &s.regsumsrh, &s.regsumauger, &s.regsumgen, &s.regsumtrap,
+                             &s.regsumposq, &s.regsumnegq};
+  Array1<double>* win[10] = {&s.winsumn,   &s.winsump,    &s.winsumdop,  &s.winsumrad,
+                             &s.winsumsrh, &s.winsumauger, &s.winsumgen, &s.winsumtrap,
+                             &s.winsumposq, &s.winsumnegq};
+  for (auto* t : reg) t->fill(0.0);
+  if (s.assignsumrange)
+    for (auto* t : win) t->fill(0.0);
+  for (int e = 1; e <= m.nelem; ++e) {
+    const int r = m.elemregion(e);
+    if (r < 1 || r > s.ntotalregion) continue;
+    const double area = m.elemarea(e);
+    auto avg = [&](auto value) {
+      double sum = 0.0;
+      for (int k = 1; k <= 3; ++k) sum += value(m.elemnode(k, e));
+      return sum / 3.0 * area;
+    };
+    double v[10];
+    v[0] = avg([&](int i) { return m.ndens(i); });
+    v[1] = avg([&](int i) { return m.pdens(i); });
+    v[2] = avg([&](int i) { return m.iondop(i); });
+    v[3] = avg([&](int i) { return m.ratenode(i, 1); });
+    v[4] = avg([&](int i) { return m.ratenode(i, 2); });
+    v[5] = avg([&](int i) { return m.ratenode(i, 3); });
+    v[6] = avg([&](int i) { return m.ratenode(i, 4); });
+    v[7] = avg([&](int i) { return m.trapocc(i); });
+    // Net charge (in elementary charges per unit depth) of the triangle, by sign.
+    const double net = avg([&](int i) {
+      return m.pdens(i) - m.ndens(i) + m.iondop(i) + m.dopextra(i);
+    });
+    v[8] = net >= 0.0 ? net : 0.0;
+    v[9] = net < 0.0 ? net : 0.0;
+    if (s.assignsumrange) {
+      for (int k = 1; k <= s.nsumrange; ++k) {
+        if (s.sumxleft(k) < m.xelem(e) && m.xelem(e) < s.sumxright(k) &&
+            s.sumybottom(k) < m.yelem(e) && m.yelem(e) <= s.sumytop(k)) {
+          for (int t = 0; t < 10; ++t) (*win[t])(r) += v[t];
+          break;
+        }
+      }
+    }
+    for (int t = 0; t < 10; ++t) (*reg[t])(r) += v[t];
+  }
+}
+
+void write_bias_field_files(Simulation& sim, int step, double error) {
+  const std::string base = bias_file_name(sim.settings.outfilename, sim.state.biastag, "");
+  write_fet(sim, base + ".fet");
+  if (sim.settings.ifpulsemode) write_pulsevc(sim, base + ".pulsevc");
+  fill_region_sums(sim);
+  const double heattotal = write_element_files(sim, base);
+  write_inf(sim, base + ".inf", step, error, heattotal);
+}
+
+}  // namespace semitri

@@ -1,0 +1,168 @@
+// The set-up and per-bias result files of an equilibrium run: line counts,
+// column counts and widths, vshift on the energy columns, the region sums,
+// and a restart from the ".fet" file of the same mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "run/stages.hpp"
+#include "solver/device_fixture.hpp"
+#include "solver/results_fields.hpp"
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+using test::Device;
+using test::DeviceSpec;
+using test::Side;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+std::vector<double> numbers_of(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) v.push_back(std::stod(w));
+  return v;
+}
+
+DeviceSpec diode() {
+  DeviceSpec d;
+  d.nx = 30;
+  d.ny = 2;
+  d.width = 1e-4;
+  d.height = 1e-5;
+  d.regions = {test::silicon(-1e17), test::silicon(1e17)};
+  d.elem_region = [](double x, double) { return x < 0.5e-4 ? 1 : 2; };
+  d.contacts = {{3, Side::left}, {4, Side::right}};
+  return d;
+}
+
+const char* kTag = "dev.vd0.000vg0.000vs0.000";
+
+TEST(ResultFiles, LayoutsOfAnEquilibriumRun) {
+  const DeviceSpec d = diode();
+  Device dev(d);
+  test::ScratchDir dir("layouts");
+  biassweep(dev.sim);
+  const int nn = dev.sim.mesh.nnode, ne = dev.sim.mesh.nelem;
+  struct FileCase {
+    std::string name;
+    size_t lines, columns, width;  // width 0: not checked
+  } files[] = {
+      {"dev.tri", static_cast<size_t>(ne), 3, 26},
+      {"dev.Par.set", static_cast<size_t>(nn), 21, 314},
+      {"dev.Par.setEL", static_cast<size_t>(ne), 11, 16 * 2 + 2 + 11 + 8 * 15 - 1},
+      {"dev.fermi", 1000, 4, 12 * 3 + 3 + 18},
+      {std::string(kTag) + ".fet", static_cast<size_t>(nn), 22, 2 * 17 + 19 * 15 + 10},
+      {std::string(kTag) + ".jn", static_cast<size_t>(ne), 6, 2 * 16 + 4 * 14 - 1},
+      {std::string(kTag) + ".e", static_cast<size_t>(ne), 10, 2 * 17 + 8 * 14 - 1},
+  };
+  for (const FileCase& f : files) {
+    const auto l = lines_of(dir.read(f.name));
+    ASSERT_EQ(l.size(), f.lines) << f.name;
+    for (const std::string& line : {l.front(), l.back()}) {
+      EXPECT_EQ(numbers_of(line).size(), f.columns) << f.name;
+      if (f.width) {
+        EXPECT_EQ(line.size(), f.width) << f.name << ": " << line;
+      }
+    }
+  }
+  // Boltzmann statistics: column 2 of ".fermi" is exp(eta), column 4 is 1.
+  const auto fermi = lines_of(dir.read("dev.fermi"));
+  const auto first = numbers_of(fermi.front()), last = numbers_of(fermi.back());
+  EXPECT_EQ(first[0], -499.0);
+  EXPECT_EQ(last[0], 500.0);
+  EXPECT_NEAR(numbers_of(fermi[499])[1], 1.0, 1e-6);
+  EXPECT_EQ(first[3], 1.0);
+  // ".inf": the closing region-sum lines, and no heat file.
+  const auto inf = lines_of(dir.read(std::string(kTag) + ".inf"));
+  EXPECT_EQ(inf.front(), "parameter region No. is    2");
+  EXPECT_EQ(inf[inf.size() - 4], "Summation of all parameteres in each region");
+  EXPECT_EQ(numbers_of(inf.back()).size(), 8u);
+  EXPECT_TRUE(dir.read(std::string(kTag) + ".heat").empty());
+  // Summary rows: the count column holds the iterations of the point.
+  const auto iv = lines_of(dir.read("dev.iv"));
+  ASSERT_EQ(iv.size(), 2u);
+  const auto row = numbers_of(iv[1]);
+  EXPECT_EQ(row[12], dev.sim.state.iteration);
+  for (int k = 3; k < 9; ++k) EXPECT_EQ(row[k], 0.0);
+}
+
+// The energy columns of ".fet" carry vshift, so the file is the same for
+// any vshift; the Fermi levels read 0.
+TEST(ResultFiles, FetEnergiesIncludeVshift) {
+  std::vector<std::vector<double>> rows[2];
+  const double shifts[2] = {0.0, 0.35};
+  for (int k = 0; k < 2; ++k) {
+    Device dev(diode());
+    dev.sim.settings.vshift = shifts[k];
+    test::ScratchDir dir("vshift");
+    biassweep(dev.sim);
+    EXPECT_DOUBLE_EQ(dev.sim.systems.efn(5), -shifts[k]);
+    for (const auto& l : lines_of(dir.read(std::string(kTag) + ".fet")))
+      rows[k].push_back(numbers_of(l));
+  }
+  ASSERT_EQ(rows[0].size(), rows[1].size());
+  for (size_t i = 0; i < rows[0].size(); ++i)
+    for (int c : {2, 8, 9, 16}) EXPECT_NEAR(rows[0][i][c], rows[1][i][c], 2e-5) << i << " " << c;
+  EXPECT_EQ(rows[1][3][8], 0.0);
+}
+
+// A second run started from the first run's ".fet" begins at the converged
+// state: its first Newton update is already below the tolerance.
+TEST(ResultFiles, RestartFromFetStartsConverged) {
+  test::ScratchDir dir("restart");
+  {
+    Device dev(diode());
+    biassweep(dev.sim);
+  }
+  Device dev(diode());
+  dev.sim.settings.initialfile = std::string(kTag) + ".fet";
+  biassweep(dev.sim);
+  const std::string con = dev.console.str();
+  const size_t at = con.find("Step=    1");
+  ASSERT_NE(at, std::string::npos);
+  const double first = std::stod(con.substr(con.find("Error=", at) + 6, 11));
+  EXPECT_LT(std::abs(first), 1e-4);
+  EXPECT_EQ(con.find("open initial field Error"), std::string::npos);
+}
+
+// Region sums: integrals of the vertex means, and the first holding window.
+TEST(ResultFiles, RegionAndWindowSums) {
+  DeviceSpec d = diode();
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  Mesh& m = sim.mesh;
+  m.ndens.fill(2e15);
+  m.iondop.fill(1e17);
+  Settings& s = sim.settings;
+  s.assignsumrange = true;
+  s.nsumrange = 2;
+  for (auto* a : {&s.sumxleft, &s.sumxright, &s.sumytop, &s.sumybottom}) a->allocate(2);
+  for (auto* a : {&s.winsumn, &s.winsump, &s.winsumrad, &s.winsumgen, &s.winsumsrh,
+                  &s.winsumauger, &s.winsumdop, &s.winsumposq, &s.winsumnegq, &s.winsumtrap})
+    a->allocate(2);
+  // Window 1: the left quarter; window 2 overlaps it and covers the left half.
+  s.sumxleft(1) = -1.0, s.sumxright(1) = 0.25e-4, s.sumybottom(1) = -1.0, s.sumytop(1) = 1.0;
+  s.sumxleft(2) = -1.0, s.sumxright(2) = 0.5e-4, s.sumybottom(2) = -1.0, s.sumytop(2) = 1.0;
+  fill_region_sums(sim);
+  const double half = 0.5 * d.width * d.height;
+  EXPECT_NEAR(s.regsumn(1), 2e15 * half, 1e-9 * 2e15 * half);
+  EXPECT_NEAR(s.regsumn(1) + s.regsumn(2), 4e15 * half, 1e-9 * 4e15 * half);
+  EXPECT_NEAR(s.winsumn(1), s.regsumn(1), 1e-9 * s.regsumn(1));  // counted once
+  EXPECT_EQ(s.winsumn(2), 0.0);
+  // Net charge by sign: positive where the dopants outweigh the electrons.
+  EXPECT_NEAR(s.regsumposq(2), (1e17 - 2e15) * half, 1e-9 * 1e17 * half);
+  EXPECT_EQ(s.regsumnegq(2), 0.0);
+}
+
+}  // namespace
+}  // namespace semitri
