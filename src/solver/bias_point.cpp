@@ -17,13 +17,13 @@
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
+#include "transport/continuity.hpp"
+#include "transport/element_current.hpp"
+#include "transport/material_laws.hpp"
 
 namespace semitri {
 
 namespace {
-
-// The electron and hole continuity steps are not part of this build yet.
-constexpr bool kContinuityInBuild = false;
 
 // Intrinsic density below which a material carries no carriers, cm^-3.
 constexpr double kInsulatorNi = 1e-20;
@@ -55,9 +55,11 @@ void biased_steps(Simulation& sim, double setd, double sets) {
     stage_not_available(sim.out, "CHANNELAVERAGET");
   evaluate_carrier_densities(sim);
   if (s.usedynataunrfunc) updatetaunp(sim.out);
-  if (s.usetaunrbyfunc) stage_not_available(sim.out, "UPDATETAUNRBYFUNC");
-  if (s.usemubydopet) stage_not_available(sim.out, "UPDATEMUBYDOPET");
-  if (!kContinuityInBuild) stage_not_available(sim.out, "DDSOLVE");
+  if (s.usetaunrbyfunc) updatetaunrbyfunc(sim);
+  if (s.usemubydopet) updatemubydopet(sim);
+  ddsolve(sim);
+  ddsolvehole(sim);
+  calculateej(sim);
   if (err < sp(0.05)) st.relaxlatch = true;
   if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
     stage_not_available(sim.out, "HEATSOLVE");
@@ -98,10 +100,10 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     landscape_pass(sim);
-  // Until the continuity steps are built, a point driven by an insulated
-  // gate alone is solved with the carriers at the equilibrium Fermi level,
-  // which is what the continuity equations would give there.
-  const bool insulated_gate_only = !kContinuityInBuild && gate_bias_without_current(sim);
+  // A point driven by an insulated gate alone carries no current: its
+  // carriers stay at the equilibrium Fermi level, which is what the
+  // continuity equations give there.
+  const bool insulated_gate_only = gate_bias_without_current(sim);
   if (point_is_biased(sim) && !insulated_gate_only)
     biased_steps(sim, setd, sets);
   else

@@ -254,12 +254,16 @@ TEST(BiasPoint, BiasedTestCountsEveryContact) {
 }
 
 // A drain bias needs the continuity steps, which stop the run by name.
-TEST(BiasPoint, DrainBiasNeedsTheContinuitySteps) {
+TEST(BiasPoint, DrainBiasRunsTheContinuitySteps) {
   Device dev(uniform_block());
   dev.sim.settings.vdstart = dev.sim.settings.vdstop = 0.1;
   test::ScratchDir dir("drain-bias");
-  EXPECT_THROW(biassweep(dev.sim), RunStop);
-  EXPECT_NE(dev.console.str().find(" DDSOLVE is not available in this build"), std::string::npos);
+  biassweep(dev.sim);
+  const State& st = dev.sim.state;
+  EXPECT_TRUE(st.converged);
+  EXPECT_NE(st.curndrain - st.curpdrain, 0.0);
+  EXPECT_NEAR(st.curndrain - st.curpdrain + st.curnsource - st.curpsource, 0.0,
+              1e-6 * std::abs(st.curndrain - st.curpdrain));
 }
 
 TEST(BiasSweep, DeviceWithoutPoissonContactStopsAtSetUp) {

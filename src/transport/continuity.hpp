@@ -1,0 +1,49 @@
+// The electron and hole continuity equations: their assembly in the
+// Slotboom variables u = exp((efn - potential)/kT) and
+// v = exp((potential - gap - efp)/kT) (linear systems 2 and 3), and the steps
+// that solve them at fixed potential and carrier densities, rewrite efn and
+// efp and compute the terminal currents.
+//
+// The scheme is Galerkin on the linear triangles with exponential fitting:
+// inside a triangle the density is a factor that follows the band edge times
+// the Slotboom factor of the first vertex; the factor is integrated by the
+// quadrature rule, and each column of the element matrix carries the factor
+// that refers its node's Slotboom value to the first vertex. The
+// density-proportional parts of the recombination enter the diagonal,
+// lumped to the vertices; the rest, the optical generation and the impact
+// ionisation enter the load.
+#pragma once
+
+namespace semitri {
+
+struct Simulation;
+
+// Assembles system 2 (sprselectron, rhsvec): element terms, a copy of the
+// matrix in val2, the Schottky emission terms and the contact rows. The
+// flag is not read. An element matrix that does not fit a double stops the
+// run with a message naming the triangle.
+void fillddn(Simulation& sim, int flag);
+// The same for system 3 (sprshole), without Schottky terms.
+void fillddp(Simulation& sim, int flag);
+
+// One electron step: element fields (a parallel loop over the triangles),
+// assembly, solve, efn, terminal currents (drain, source, gate and other in
+// A per unit depth; base and reference as carrier fluxes).
+void ddsolve(Simulation& sim);
+// One hole step: assembly, solve, efp, terminal currents.
+void ddsolvehole(Simulation& sim);
+
+// The quasi-Fermi levels from the solved Slotboom variables, with the
+// repairs of a solution value that is zero (1e-300, one message line) or
+// negative (the node is marked in badnode and counts by its absolute value)
+// and the bounds of the bias point: efn not below contfermimin (one kT
+// lower with $heatiterative), efp not above contfermimax. A value that is
+// not finite stops the run.
+void efn_from_slotn(Simulation& sim);
+void efp_from_slotp(Simulation& sim);
+
+// The element fields of every triangle: gradpotx, gradpoty and efieldx,
+// efieldy (the first step of ddsolve).
+void update_element_fields(Simulation& sim);
+
+}  // namespace semitri

@@ -1,0 +1,119 @@
+#include <cmath>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/constants.hpp"
+#include "common/stop.hpp"
+#include "numerics/element_integrals.hpp"
+#include "numerics/linear_solve.hpp"
+#include "run/simulation.hpp"
+#include "transport/continuity.hpp"
+#include "transport/element_fields.hpp"
+#include "transport/terminal_currents.hpp"
+
+namespace semitri {
+
+namespace {
+
+// Repairs the solution of a continuity system before the quasi-Fermi level
+// is taken from it: an exact zero becomes 1e-300 (with one message line), a
+// negative value marks the node in badnode and counts by its absolute value.
+// A value that is not finite stops the run.
+void repair_solution(Simulation& sim, Array1<double>& slot, const char* zero_message,
+                     const char* name) {
+  Mesh& m = sim.mesh;
+  const int nn = m.totalnode;
+  bool zero = false;
+  for (int i = 1; i <= nn; ++i) {
+    if (!std::isfinite(slot(i)))
+      stop_run(sim.out, {std::string("Error! the ") + name + " continuity solution is " +
+                         free_item(slot(i)) + " at node " + std::to_string(i)},
+               1);
+    if (slot(i) == 0.0) zero = true;
+  }
+  if (zero) say(sim.out, zero_message);
+  for (int i = 1; i <= nn; ++i) {
+    if (slot(i) == 0.0) slot(i) = 1e-300;
+    if (slot(i) < 0.0) m.badnode(i) = 0;
+  }
+}
+
+}  // namespace
+
+void efn_from_slotn(Simulation& sim) {
+  Systems& sys = sim.systems;
+  repair_solution(sim, sys.slotn, "error to solve the inverse", "electron");
+  const double bound0 = sim.state.contfermimin;
+  for (int i = 1; i <= sim.mesh.totalnode; ++i) {
+    const double kt = kBoltzmannEv * sys.tlattice(i);
+    const double e = sys.potential(i) + kt * std::log(std::abs(sys.slotn(i)));
+    const double bound = sim.settings.heatiterative ? bound0 - kt : bound0;
+    sys.efn(i) = bound > e ? bound : e;
+  }
+}
+
+void efp_from_slotp(Simulation& sim) {
+  Systems& sys = sim.systems;
+  repair_solution(sim, sys.slotp, "error to solve the inverse for Efp", "hole");
+  const double bound = sim.state.contfermimax;
+  for (int i = 1; i <= sim.mesh.totalnode; ++i) {
+    const double kt = kBoltzmannEv * sys.tlattice(i);
+    const double e =
+        sys.potential(i) - sim.mesh.gapnode(i) - kt * std::log(std::abs(sys.slotp(i)));
+    sys.efp(i) = bound < e ? bound : e;
+  }
+}
+
+void update_element_fields(Simulation& sim) {
+  Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const bool affinity = sim.settings.affinity;
+  const int ne = m.nelem;
+#pragma omp parallel for schedule(static)
+  for (int e = 1; e <= ne; ++e) {
+    const ElementGradients g = calculategradients(m, sys, affinity, e);
+    m.elemfield(e, kGradpotx) = g.potx;
+    m.elemfield(e, kGradpoty) = g.poty;
+    m.elemfield(e, kEfieldx) = g.bandx;
+    m.elemfield(e, kEfieldy) = g.bandy;
+  }
+}
+
+void ddsolve(Simulation& sim) {
+  update_element_fields(sim);
+  fillddn(sim, 0);
+  int status = 0;
+  solvelinearsystem(sim, 2, status);
+  if (status != 0)
+    stop_run(sim.out,
+             {"There is an error in solving Efn inverse with lapck",
+              "The program jumps out of calculating Efn"},
+             1);
+  efn_from_slotn(sim);
+  contactcurrentn(sim, 0);
+  State& st = sim.state;
+  st.curnsource *= kElementaryCharge;
+  st.curndrain *= kElementaryCharge;
+  st.curngate *= kElementaryCharge;
+  st.curnother *= kElementaryCharge;
+}
+
+void ddsolvehole(Simulation& sim) {
+  fillddp(sim, 1);
+  int status = 0;
+  solvelinearsystem(sim, 3, status);
+  if (status != 0)
+    stop_run(sim.out,
+             {"There is an error in solving Efp inverse with lapck",
+              "The program jumps out of calculating Efp"},
+             1);
+  efp_from_slotp(sim);
+  contactcurrentp(sim, 0);
+  State& st = sim.state;
+  st.curpsource *= kElementaryCharge;
+  st.curpdrain *= kElementaryCharge;
+  st.curpgate *= kElementaryCharge;
+  st.curpother *= kElementaryCharge;
+}
+
+}  // namespace semitri

@@ -1,0 +1,92 @@
+#include "transport/recombination.hpp"
+
+#include <cmath>
+
+#include "common/constants.hpp"
+#include "transport/element_fields.hpp"
+#include "transport/statistics_link.hpp"
+
+namespace semitri {
+
+NodeRecombination node_recombination(const Settings& s, const Statistics& st, const Mesh& m,
+                                     const Systems& sys, bool recombon, int i) {
+  NodeRecombination r;
+
+  const double t = sys.tlattice(i);
+  const double kt = kBoltzmannEv * t;
+  const int reg = m.noderegion(i);
+  const double v = sys.potential(i);
+  const double gap = m.gapnode(i);
+  const double ev = v - gap;
+  const double ln = sys.landshiftn(i), lh = sys.landshifthh(i), ll = sys.landshiftlh(i);
+
+  const double gn =
+      transport_fermigamma(s, st, sys.efn(i) - v - ln, t, reg, -ln);
+  const double ghh = transport_fermigamma(s, st, ev + lh - sys.efp(i), t,
+                                          s.ntotalregion + reg, lh);
+  const double glh = transport_fermigamma(s, st, ev + ll - sys.efp(i), t, 0, ll);
+  r.dn = gn * m.ncnode(i) * std::exp(-ln / kt);
+  r.dp = ghh * m.nvnode(i) * std::exp(lh / kt) + glh * m.nvlhnode(i) * std::exp(ll / kt);
+  // The intrinsic product of the node's densities: n p exp((efp - efn)/kT),
+  // the product n p would be with both quasi-Fermi levels at one energy.
+  // Under Boltzmann statistics it is the density factors' product
+  // dn dp exp(-gap/kT); under Fermi-Dirac statistics it carries the
+  // degeneracy of the carriers, so the net rate vanishes at equilibrium in
+  // degenerate material too.
+  const double n = m.ndens(i), p = m.pdens(i);
+  const double split = (sys.efp(i) - sys.efn(i)) / kt;
+  if (n > 0.0 && p > 0.0) {
+    const double np = n * p;
+    r.ni2 = np > 1e-250 && std::abs(split) < 500.0
+                ? np * std::exp(split)
+                : std::exp(std::log(n) + std::log(p) + split);
+  } else {
+    r.ni2 = r.dn * r.dp * std::exp(-gap / kt);
+  }
+  r.ni = std::sqrt(r.ni2);
+
+  const double b = s.radcoef.extent() >= reg && reg >= 1 ? s.radcoef(reg) : 0.0;
+  const double c = s.augercoef.extent() >= reg && reg >= 1 ? s.augercoef(reg) : 0.0;
+  r.krad = b;
+  r.kauger = c * (n + p);
+  if (s.ifshockley) {
+    r.ksrh = 1.0 / ((n + r.ni) * m.taupnode(i) + (p + r.ni) * m.taunnode(i));
+    const double nv = m.nvnode(i) + m.nvlhnode(i);
+    if (s.usetraps && s.ntraplevel >= 1) {
+      for (int l = 1; l <= s.ntraplevel; ++l) {
+        if (m.trapnode1(l, i) == 0.0) continue;
+        const double et = m.trapnode2(l, i), g = m.trapnode3(l, i);
+        const double n1 = m.ncnode(i) / g * std::exp(-et / kt);
+        const double p1 = nv / g * std::exp((et - gap) / kt);
+        r.ksrh += 1.0 / (m.trapnode5(l, i) * (n + n1) + m.trapnode4(l, i) * (p + p1));
+      }
+    }
+    if (s.gaussiantraps && reg >= 1 && s.gtrapdensity.extent(1) >= reg &&
+        s.gtrapdensity.extent(2) >= 1 && s.gtrapdensity(reg, 1) != 0.0) {
+      const double et = s.gtrapenergy(reg, 1), g = s.gtrapdegen(reg, 1);
+      const double n1 = m.ncnode(i) / g * std::exp(-et / kt);
+      const double p1 = nv / g * std::exp((et - gap) / kt);
+      r.ksrh += 1.0 / (s.gtraptaup(reg, 1) * (n + n1) + s.gtraptaun(reg, 1) * (p + p1));
+    }
+  }
+  const bool on = recombon;
+  r.coef = r.ksrh + (on ? r.krad : 0.0) + (on && s.useauger ? r.kauger : 0.0);
+  return r;
+}
+
+double calculaterecomb(const Settings& s, Mesh& m, int i, int carrier,
+                       const NodeRecombination& r) {
+  const double excess = m.ndens(i) * m.pdens(i) - r.ni2;
+  m.ratenode(i, kRadrate) = r.krad != 0.0 ? r.krad * excess : 0.0;
+  m.ratenode(i, kAugerrate) = r.kauger != 0.0 ? r.kauger * excess : 0.0;
+  if (s.ifshockley) m.ratenode(i, kSrhrate) = r.ksrh * excess;
+
+  double value = -r.coef * r.ni2;
+  if (s.usegenfunc || s.generation) {
+    const bool gets = s.onlyelegen ? carrier == 1 : (s.onlyholegen ? carrier == 2 : true);
+    if (gets) value -= s.lightscale * m.ratenode(i, kGenrate);
+  }
+  return value;
+}
+
+}  // namespace semitri

@@ -1,0 +1,100 @@
+#include "transport/terminal_currents.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "common/constants.hpp"
+#include "run/simulation.hpp"
+#include "transport/continuity_contacts.hpp"
+
+namespace semitri {
+
+int contact_family(int code) {
+  switch (code) {
+    case 3: case 33: case 34: case 35: case 36:
+      return 1;
+    case 4: case 45: case 46:
+      return 2;
+    case 2: case 21: case 22: case 23: case 24:
+      return 3;
+    case 8:
+      return 4;
+    case 9:
+      return 5;
+    case 0: case 5: case 6:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+void family_currents(Simulation& sim, int carrier, double cur[7]) {
+  const Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const sprsmatrix& a = carrier == 1 ? sys.sprselectron : sys.sprshole;
+  for (int f = 0; f <= 6; ++f) cur[f] = 0.0;
+  const int nn = m.nnode;
+  // The family of the contact object that holds each node's value for this
+  // carrier (the first contact object in object order that lists it, as the
+  // contact rows decide): a held node counts for that family only.
+  std::vector<int> holder(static_cast<size_t>(nn) + 1, -1);
+  for (int o = 1; o <= m.nobject; ++o) {
+    const int code = m.objectinfo(3, o);
+    double level = 0.0;
+    if (!continuity_contact_level(sim, code, carrier, 0.0, level)) continue;
+    for (int k = 1; k <= m.objectinfo(1, o); ++k) {
+      const int n = m.objectnode(k, o);
+      if (n >= 1 && n <= nn && holder[n] < 0) holder[n] = contact_family(code);
+    }
+  }
+  std::vector<char> counted(7 * (static_cast<size_t>(nn) + 1), 0);
+  auto slot = [&](int n) {
+    const double kt = kBoltzmannEv * sys.tlattice(n);
+    return carrier == 1 ? std::exp((sys.efn(n) - sys.potential(n)) / kt)
+                        : std::exp((sys.potential(n) - m.gapnode(n) - sys.efp(n)) / kt);
+  };
+  for (int o = 1; o <= m.nobject; ++o) {
+    const int f = contact_family(m.objectinfo(3, o));
+    if (f == 0) continue;
+    for (int k = 1; k <= m.objectinfo(1, o); ++k) {
+      const int n = m.objectnode(k, o);
+      if (n < 1 || n > nn || (holder[n] >= 0 && holder[n] != f)) continue;
+      char& seen = counted[static_cast<size_t>(f) * (nn + 1) + n];
+      if (seen) continue;
+      seen = 1;
+      double row = 0.0;
+      for (int q = a.rowptr(n); q < a.rowptr(n + 1); ++q) row += a.val2(q) * slot(a.jcol(q));
+      cur[f] += row;
+    }
+  }
+}
+
+}  // namespace
+
+void contactcurrentn(Simulation& sim, int) {
+  double c[7];
+  family_currents(sim, 1, c);
+  State& st = sim.state;
+  st.curnsource = c[1];
+  st.curndrain = c[2];
+  st.curngate = c[3];
+  st.curnbase = c[4];
+  st.curnvref = c[5];
+  st.curnother = c[6];
+}
+
+void contactcurrentp(Simulation& sim, int) {
+  double c[7];
+  family_currents(sim, 2, c);
+  State& st = sim.state;
+  st.curpsource = c[1];
+  st.curpdrain = c[2];
+  st.curpgate = c[3];
+  st.curpbase = c[4];
+  st.curpvref = c[5];
+  st.curpother = c[6];
+}
+
+}  // namespace semitri
