@@ -33,6 +33,7 @@ struct Search {
   Search(double target, double vstart, double vstop, double dv) {
     Settings& s = sim.settings;
     s.useconstig = true;
+    s.vgstart = s.vgstop = 0.3;
     s.constigtarget = target;
     s.constigvstart = vstart;
     s.constigvstop = vstop;
@@ -303,6 +304,56 @@ TEST(ConstantIg, SweepPointsStartAtTheFirstTrialOffset) {
   const auto with = solve(0.0, true), plain = solve(0.3, false);
   ASSERT_EQ(with.size(), plain.size());
   for (size_t i = 0; i < with.size(); ++i) EXPECT_NEAR(with[i], plain[i], 1e-9) << i;
+}
+
+}  // namespace
+}  // namespace semitri
+namespace semitri {
+namespace {
+
+// A real device: a Schottky gate (barrier 0.6 eV) on n-type silicon with an
+// ohmic source at the far end, the gate at 0.3 V and trial offsets from
+// -0.25 to 0 V. Its gate current is the diode's forward current, which the
+// continuity equations give, rising with the offset from about 1e-7 to
+// 6e-4 A/cm. The search meets each target within the tolerance.
+//
+// The offsets stay below zero because the contact Fermi-level bounds of the
+// continuity steps are those of the gate voltage without the offset; and
+// convtol is small because the iteration ends on the Poisson error alone,
+// which may stop a point while the search still moves.
+TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
+  for (double target : {1e-6, 1e-5, 2e-4}) {
+    test::DeviceSpec d;
+    test::Material n = test::silicon(1e16);
+    n.dopenergy = -1.0;
+    d.regions = {n};
+    d.nx = 100;
+    d.ny = 1;
+    d.width = 2e-4;
+    d.height = 2e-6;
+    d.contacts = {{2, test::Side::left}, {3, test::Side::right}};
+    test::Device dev(d);
+    Settings& s = dev.sim.settings;
+    s.schottky = 0.6;
+    s.convtol = 1e-11;
+    s.maxiter = 400;
+    s.vgstart = s.vgstop = 0.3;
+    s.vgstep = 0.1;
+    s.useconstig = true;
+    s.constigtarget = target;
+    s.constigvstart = -0.25;
+    s.constigvstop = 0.0;
+    s.constigdv = 0.05;
+    test::ScratchDir dir("constig-schottky");
+    biassweep(dev.sim);
+    const State& st = dev.sim.state;
+    EXPECT_TRUE(st.converged) << target;
+    const double ig = st.curpgate - st.curngate;
+    EXPECT_LT(std::abs(ig - target), s.constigtol * target) << target << ": " << ig;
+    EXPECT_GT(st.constigoffset, -0.25) << target;
+    EXPECT_LT(st.constigoffset, 0.0) << target;
+    EXPECT_NE(dev.console.str().find(" For const Ig, ddV now ="), std::string::npos);
+  }
 }
 
 }  // namespace
