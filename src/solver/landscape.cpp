@@ -25,7 +25,11 @@ namespace {
 constexpr double kFlatPotentialEnergy = 1e-10;
 
 void require_mass(Simulation& sim, int k, int r, const char* carrier) {
-  const double m = sim.settings.effmass(k, r);
+  const Array2<double>& table = sim.settings.effmass;
+  if (r < 1 || r > table.extent(2) || table.extent(1) < 4)
+    stop_run(sim.out, {free_line("Error! the", carrier, "landscape finds no effective masses "
+                                 "for region", r).substr(1)});
+  const double m = table(k, r);
   if (!(m > 0.0) || !std::isfinite(m))
     stop_run(sim.out, {free_line("Error! the", carrier, "landscape needs a positive effective "
                                  "mass, but mass", k, "of region", r, "is", m)
@@ -63,7 +67,7 @@ double solve_landscape(Simulation& sim, const std::vector<double>& v, double s, 
   std::vector<char> checked(static_cast<size_t>(sim.settings.effmass.extent(2)) + 1, 0);
   for (int e = 1; e <= mesh.nelem; ++e) {
     const int r = mesh.elemregion(e);
-    if (r >= 1 && r < static_cast<int>(checked.size()) && !checked[static_cast<size_t>(r)]) {
+    if (r < 1 || r >= static_cast<int>(checked.size()) || !checked[static_cast<size_t>(r)]) {
       require_mass(sim, kx, r, carrier);
       require_mass(sim, ky, r, carrier);
       checked[static_cast<size_t>(r)] = 1;
