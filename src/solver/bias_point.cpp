@@ -133,7 +133,9 @@ void contactfermibounds(Simulation& sim) {
   const Settings& s = sim.settings;
   State& st = sim.state;
   double lo = 1e300, hi = -1e300;
-  for (double v : {st.vgate, s.vdrain, s.vsource, s.vbase, s.vref}) {
+  // The gate's contact rows carry the constant-gate-current offset, so the
+  // bounds take the gate at the voltage its rows are solved with.
+  for (double v : {st.vgate + st.constigoffset, s.vdrain, s.vsource, s.vbase, s.vref}) {
     lo = std::min(lo, -(v + s.vshift));
     hi = std::max(hi, -(v + s.vshift));
   }
