@@ -38,7 +38,9 @@ namespace {
            1);
 }
 
-void fill_continuity(Simulation& sim, int carrier) {
+}  // namespace
+
+std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   const Settings& s = sim.settings;
   Mesh& m = sim.mesh;
   Systems& sys = sim.systems;
@@ -64,6 +66,7 @@ void fill_continuity(Simulation& sim, int carrier) {
     gload[i] = -calculaterecomb(s, m, i, carrier, r);
   }
 
+  std::vector<double> lumped(static_cast<size_t>(nn) + 1, 0.0);
   const ElementData d{s, sim.statistics, m, sys};
   const bool fermi = !s.iffermiboltzman;
   for (int e = 1; e <= m.nelem; ++e) {
@@ -108,7 +111,10 @@ void fill_continuity(Simulation& sim, int carrier) {
     const bool skip_diag = !s.nodynarecombine && (m.badnode(j[0]) == 0 ||
                                                   m.badnode(j[1]) == 0 || m.badnode(j[2]) == 0);
     if (!skip_diag)
-      for (int k = 0; k < 3; ++k) ae[k][k] += area / 3.0 * diagk[j[k]];
+      for (int k = 0; k < 3; ++k) {
+        ae[k][k] += area / 3.0 * diagk[j[k]];
+        lumped[j[k]] += area / 3.0 * diagk[j[k]];
+      }
 
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) {
@@ -131,9 +137,8 @@ void fill_continuity(Simulation& sim, int carrier) {
     setcontactddp(sim, 1);
   }
   for (int i = 1; i <= nn; ++i) sys.rhsvec(i) = sys.rhsload(i) + sys.rhscont(i) + sys.rhsbnd(i);
+  return lumped;
 }
-
-}  // namespace
 
 void fillddn(Simulation& sim, int) { fill_continuity(sim, 1); }
 void fillddp(Simulation& sim, int) { fill_continuity(sim, 2); }
