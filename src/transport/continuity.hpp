@@ -9,9 +9,11 @@
 // the Slotboom factor of the first vertex; the factor is integrated by the
 // quadrature rule, and each column of the element matrix carries the factor
 // that refers its node's Slotboom value to the first vertex. The
-// density-proportional parts of the recombination enter the diagonal,
-// lumped to the vertices; the rest, the optical generation and the impact
-// ionisation enter the load.
+// density-proportional parts of the recombination enter the diagonal and
+// their ni^2 parts the load, both lumped to the vertices (a third of each
+// triangle's area), so that they cancel at every node at equilibrium; the
+// optical generation and the impact ionisation enter the load as integrals
+// of their linear interpolants against the shape functions.
 #pragma once
 
 #include <vector>

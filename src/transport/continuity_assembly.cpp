@@ -59,11 +59,13 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   // coefficient (density factor times the other carrier's density times K)
   // and the load part of R - G.
   const int nn = m.nnode;
-  std::vector<double> diagk(static_cast<size_t>(nn) + 1), gload(static_cast<size_t>(nn) + 1);
+  std::vector<double> diagk(static_cast<size_t>(nn) + 1), rload(static_cast<size_t>(nn) + 1),
+      gen(static_cast<size_t>(nn) + 1);
   for (int i = 1; i <= nn; ++i) {
     const NodeRecombination r = node_recombination(sim, i);
     diagk[i] = el ? r.dn * m.pdens(i) * r.coef : r.dp * m.ndens(i) * r.coef;
-    gload[i] = -calculaterecomb(s, m, i, carrier, r);
+    gen[i] = optical_generation(s, m, i, carrier);
+    rload[i] = -calculaterecomb(s, m, i, carrier, r) - gen[i];
   }
 
   std::vector<double> lumped(static_cast<size_t>(nn) + 1, 0.0);
@@ -124,9 +126,13 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
 
     const double impact = impactionization(s, m, sys, e);
     VertexValues g, w;
-    for (int k = 1; k <= 3; ++k) g(k) = gload[j[k - 1]] - impact;
+    // The generation and the impact ionisation: load integrals of their
+    // linear interpolants. The recombination's ni^2 part: lumped to the
+    // vertices like its diagonal part, so that the two cancel node by node
+    // at equilibrium.
+    for (int k = 1; k <= 3; ++k) g(k) = gen[j[k - 1]] - impact;
     integrateelement(m, sys, e, g, w);
-    for (int k = 1; k <= 3; ++k) sys.rhsload(j[k - 1]) += w(k);
+    for (int k = 1; k <= 3; ++k) sys.rhsload(j[k - 1]) += w(k) + area / 3.0 * rload[j[k - 1]];
   }
 
   a.val2 = a.val;
