@@ -10,14 +10,19 @@
 //   - nX only moves the position: its blanks appear when something (a value
 //     or a literal, even an empty one) is written after it in the same
 //     record, and are dropped at the end of a record.
-// Numbers are rounded by the C library, which rounds the exact binary value
-// to nearest, ties to even, as the Fortran run-time does.
+// Numbers are rounded from the exact binary value to nearest, ties to even,
+// as the Fortran run-time does (std::to_chars, or printf for what the fast
+// path does not take).
 #include "common/fortran_format.hpp"
 
+#include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace semitri {
@@ -217,28 +222,42 @@ bool has_data(const std::vector<Item>& list, std::size_t from) {
 }
 
 // ------------------------------------------------------------ edit fields
+//
+// Each edit appends its field to the record. Real fields take a fast path
+// through std::to_chars with a precision, which rounds the exact binary value
+// to nearest, ties to even, as printf does in the C locale; what the fast path
+// does not take (Infinity, NaN, subnormals, long fields, values too long for
+// its buffers) goes through snprintf. Subnormals must: std::to_chars tests
+// the value against zero with a floating comparison, which counts a
+// subnormal as zero when denormals-are-zero is on (as the program runs),
+// while printf reads the bits.
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+void append_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
-// Right-justifies body in a field of w (w == 0: the body as it is); when it
-// does not fit, drops the optional zero before the point (at zero_at) if that
-// helps, and else gives asterisks.
-std::string fit(std::string body, int w, std::size_t zero_at, bool optional_zero) {
+// Appends body right-justified in a field of w (w == 0: the body as it is);
+// when it does not fit, drops the optional zero before the point (at zero_at)
+// if that helps, and else gives asterisks.
+void append_fit(std::string& out, std::string_view body, int w, std::size_t zero_at,
+                bool optional_zero) {
   const int n = static_cast<int>(body.size());
-  if (w == 0) {
-    if (optional_zero) body.erase(zero_at, 1);
-    return body;
+  if (w > 0 && n > w && !(optional_zero && n - 1 <= w)) {
+    append_stars(out, w);
+    return;
   }
-  if (n <= w) return std::string(static_cast<std::size_t>(w - n), ' ') + body;
-  if (optional_zero && n - 1 <= w) {
-    body.erase(zero_at, 1);
-    return std::string(static_cast<std::size_t>(w - n + 1), ' ') + body;
+  const bool drop = optional_zero && (w == 0 || n > w);
+  if (w > 0) out.append(static_cast<std::size_t>(w - n + (drop ? 1 : 0)), ' ');
+  if (drop) {
+    out.append(body.substr(0, zero_at));
+    out.append(body.substr(zero_at + 1));
+  } else {
+    out.append(body);
   }
-  return stars(w);
 }
 
 std::string printf_double(const char* fmt, int prec, double a) {
-  const int n = std::snprintf(nullptr, 0, fmt, prec, a);
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, fmt, prec, a);
+  if (n < static_cast<int>(sizeof small)) return std::string(small, static_cast<std::size_t>(n));
   std::string buf(static_cast<std::size_t>(n) + 1, '\0');
   std::snprintf(buf.data(), buf.size(), fmt, prec, a);
   buf.resize(static_cast<std::size_t>(n));
@@ -246,8 +265,8 @@ std::string printf_double(const char* fmt, int prec, double a) {
 }
 
 // Infinity and NaN as the run-time writes them in any real field.
-std::string special(double x, int w) {
-  std::string t;
+void special(std::string& out, double x, int w) {
+  const char* t;
   if (std::isnan(x)) {
     t = "NaN";
   } else if (x > 0) {
@@ -255,33 +274,77 @@ std::string special(double x, int w) {
   } else {
     t = w >= 9 ? "-Infinity" : "-Inf";
   }
-  return fit(t, w, 0, false);
+  append_fit(out, t, w, 0, false);
 }
 
-std::string edit_i(long long v, int w, int m) {
-  const bool neg = v < 0;
-  const unsigned long long mag =
-      neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  std::string digits = (m == 0 && mag == 0) ? std::string() : std::to_string(mag);
-  if (m > 0 && static_cast<int>(digits.size()) < m)
-    digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-  std::string body = (neg ? "-" : "") + digits;
-  if (w == 0 && body.empty()) body = " ";
-  return fit(body, w, 0, false);
+// True for zero and normal numbers, told from the bits (see above).
+bool zero_or_normal(double x) {
+  const auto b = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t biased = (b >> 52) & 0x7ff;
+  if (biased == 0x7ff) return false;                      // Infinity, NaN
+  return biased != 0 || (b & 0xfffffffffffffULL) == 0;  // not subnormal
 }
 
-std::string edit_f(double x, int w, int d) {
-  if (!std::isfinite(x)) return special(x, w);
+// Longest d and e taken by the fast path; its buffers are sized for them.
+constexpr int kFastDigits = 40;
+constexpr int kFastExponentDigits = 9;
+
+void edit_f_printf(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) return special(out, x, w);
   const bool neg = std::signbit(x);
   std::string body = printf_double("%#.*f", d, std::fabs(x));  // "0.500", "5."
   // The zero before the point may go when there are digits after it.
   const bool optional_zero = d > 0 && body[0] == '0';
   if (neg) body.insert(0, "-");
-  return fit(body, w, neg ? 1 : 0, optional_zero);
+  append_fit(out, body, w, neg ? 1 : 0, optional_zero);
 }
 
-std::string edit_e(double x, int w, int d, int e, bool scientific) {
-  if (!std::isfinite(x)) return special(x, w);
+void edit_f(std::string& out, double x, int w, int d) {
+  // A long integer part goes to printf before std::to_chars spends the time
+  // to find it too long for the buffer.
+  if (d > kFastDigits || !zero_or_normal(x) || !(std::fabs(x) < 1e16))
+    return edit_f_printf(out, x, w, d);
+  const bool neg = std::signbit(x);
+  char body[96];
+  char* const first = body + (neg ? 1 : 0);
+  body[0] = '-';
+  // One place is kept for the point that d == 0 adds.
+  const auto r = std::to_chars(first, body + sizeof body - 1, std::fabs(x),
+                               std::chars_format::fixed, d);
+  if (r.ec != std::errc()) return edit_f_printf(out, x, w, d);
+  char* end = r.ptr;
+  if (d == 0) *end++ = '.';  // "5."
+  const bool optional_zero = d > 0 && *first == '0';
+  append_fit(out, std::string_view(body, static_cast<std::size_t>(end - body)), w,
+             neg ? 1 : 0, optional_zero);
+}
+
+// The exponent part of an E or ES field, appended at p; false when the
+// exponent does not fit its digits.
+bool put_exponent(char*& p, int expo, int e) {
+  const int mag = std::abs(expo);
+  const char sign = expo < 0 ? '-' : '+';
+  const int ndig = mag >= 100 ? 3 : mag >= 10 ? 2 : 1;  // |expo| <= 324 here
+  if (e > 0) {
+    if (ndig > e) return false;
+    *p++ = 'E';
+    *p++ = sign;
+    for (int k = ndig; k < e; ++k) *p++ = '0';
+  } else if (mag <= 99) {
+    *p++ = 'E';
+    *p++ = sign;
+    if (ndig < 2) *p++ = '0';
+  } else if (mag <= 999) {
+    *p++ = sign;
+  } else {
+    return false;
+  }
+  p = std::to_chars(p, p + 3, mag).ptr;
+  return true;
+}
+
+void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scientific) {
+  if (!std::isfinite(x)) return special(out, x, w);
   const bool neg = std::signbit(x);
   const double a = std::fabs(x);
   std::string mantissa;
@@ -307,7 +370,7 @@ std::string edit_e(double x, int w, int d, int e, bool scientific) {
   std::string ex;
   if (e > 0) {
     std::string digs = std::to_string(mag);
-    if (static_cast<int>(digs.size()) > e) return stars(w);
+    if (static_cast<int>(digs.size()) > e) return append_stars(out, w);
     ex = std::string("E") + sign +
          std::string(static_cast<std::size_t>(e) - digs.size(), '0') + digs;
   } else if (mag <= 99) {
@@ -315,41 +378,130 @@ std::string edit_e(double x, int w, int d, int e, bool scientific) {
   } else if (mag <= 999) {
     ex = std::string(1, sign) + std::to_string(mag);
   } else {
-    return stars(w);
+    return append_stars(out, w);
   }
-  std::string body = (neg ? "-" : "") + mantissa + ex;
-  return fit(body, w, neg ? 1 : 0, !scientific);
+  const std::string body = (neg ? "-" : "") + mantissa + ex;
+  append_fit(out, body, w, neg ? 1 : 0, !scientific);
 }
 
-std::string edit_a(const std::string& t, int w) {
-  if (w < 0) return t;
+void edit_e(std::string& out, double x, int w, int d, int e, bool scientific) {
+  if (d > kFastDigits || e > kFastExponentDigits || !zero_or_normal(x))
+    return edit_e_printf(out, x, w, d, e, scientific);
+  // num: "1.23450e+03" (ES), "1.2345e+03" (E, one digit fewer), "1e+03" (ES0.0)
+  char num[64];
+  const auto r = std::to_chars(num, num + sizeof num, std::fabs(x),
+                               std::chars_format::scientific, scientific ? d : d - 1);
+  if (r.ec != std::errc()) return edit_e_printf(out, x, w, d, e, scientific);
+  const char* pe = num;
+  while (*pe != 'e') ++pe;
+  int expo = 0;
+  for (const char* q = pe + 2; q < r.ptr; ++q) expo = expo * 10 + (*q - '0');
+  if (pe[1] == '-') expo = -expo;
+
+  const bool neg = std::signbit(x);
+  char body[128];
+  char* p = body;
+  if (neg) *p++ = '-';
+  if (scientific) {
+    for (const char* q = num; q < pe; ++q) *p++ = *q;
+    if (d == 0) *p++ = '.';  // "1.E+03"
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (const char* q = num; q < pe; ++q)
+      if (*q != '.') *p++ = *q;
+    expo = num[0] == '0' ? 0 : expo + 1;  // zero, told from its digits
+  }
+  if (!put_exponent(p, expo, e)) return append_stars(out, w);
+  append_fit(out, std::string_view(body, static_cast<std::size_t>(p - body)), w, neg ? 1 : 0,
+             !scientific);
+}
+
+void edit_i(std::string& out, long long v, int w, int m) {
+  const bool neg = v < 0;
+  const unsigned long long mag =
+      neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  int nd = 0;  // Iw.0 writes no digit for zero
+  if (m != 0 || mag != 0)
+    nd = static_cast<int>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+  const int zeros = m > nd ? m - nd : 0;
+  const int n = (neg ? 1 : 0) + zeros + nd;
+  if (w == 0 && n == 0) {
+    out += ' ';
+    return;
+  }
+  if (w > 0 && n > w) return append_stars(out, w);
+  if (w > n) out.append(static_cast<std::size_t>(w - n), ' ');
+  if (neg) out += '-';
+  out.append(static_cast<std::size_t>(zeros), '0');
+  out.append(digits, static_cast<std::size_t>(nd));
+}
+
+void edit_a(std::string& out, const std::string& t, int w) {
+  if (w < 0) {
+    out += t;
+    return;
+  }
   const auto n = static_cast<std::size_t>(w);
-  if (t.size() >= n) return t.substr(0, n);
-  return std::string(n - t.size(), ' ') + t;
+  if (t.size() >= n) {
+    out.append(t, 0, n);
+    return;
+  }
+  out.append(n - t.size(), ' ');
+  out += t;
 }
 
 // ------------------------------------------------------------ format control
 
+struct ParsedLayout {
+  std::string text;
+  std::vector<Item> top;
+  std::size_t revert = 0;  // reversion goes back to the last top-level group, or to the start
+};
+
+// The parsed form of a layout. The result writers use a few layouts over and
+// over, one record per node or element, so each thread keeps the layouts it
+// parsed last (a handful, the oldest giving way) and parses a layout once.
+// The reference stays valid until this thread parses more new layouts than it
+// keeps.
+const ParsedLayout& parsed_layout(std::string_view layout) {
+  constexpr std::size_t kKept = 16;
+  thread_local std::vector<std::unique_ptr<const ParsedLayout>> kept;
+  thread_local std::size_t oldest = 0;
+  for (const auto& p : kept)
+    if (p->text == layout) return *p;
+  auto p = std::make_unique<ParsedLayout>();
+  p->top = Parser(layout).parse();
+  p->text = layout;
+  for (std::size_t k = 0; k < p->top.size(); ++k)
+    if (p->top[k].kind == Kind::Group) p->revert = k;
+  if (kept.size() < kKept) {
+    kept.push_back(std::move(p));
+    return *kept.back();
+  }
+  const std::size_t slot = oldest;
+  oldest = (oldest + 1) % kKept;
+  kept[slot] = std::move(p);
+  return *kept[slot];
+}
+
 class Runner {
  public:
-  Runner(std::string_view layout, const std::vector<FmtValue>& values)
-      : layout_(layout), values_(values) {}
+  Runner(std::string_view layout, const std::vector<FmtValue>& values, std::string& out)
+      : layout_(layout), values_(values), out_(out) {}
 
-  std::string run(const std::vector<Item>& top) {
-    // Reversion goes back to the last top-level group, or to the start.
-    std::size_t revert = 0;
-    for (std::size_t k = 0; k < top.size(); ++k)
-      if (top[k].kind == Kind::Group) revert = k;
+  void run(const ParsedLayout& p) {
+    const std::vector<Item>& top = p.top;
     bool stopped = run_list(top, 0);
     while (!stopped && next_ < values_.size()) {
-      if (!has_data(top, revert))
+      if (!has_data(top, p.revert))
         throw std::logic_error("fortran format: no data descriptor to take the values left, layout \"" +
                                std::string(layout_) + "\"");
       end_record();
-      stopped = run_list(top, revert);
+      stopped = run_list(top, p.revert);
     }
     end_record();
-    return out_;
   }
 
  private:
@@ -366,7 +518,8 @@ class Runner {
           pending_ += it.repeat;
           break;
         case Kind::Literal:
-          put(it.text);
+          flush_pending();
+          out_ += it.text;
           break;
         case Kind::Slash:
           for (int r = 0; r < it.repeat; ++r) end_record();
@@ -377,7 +530,7 @@ class Runner {
         default:
           for (int r = 0; r < it.repeat; ++r) {
             if (next_ >= values_.size()) return true;
-            put(edit(it, values_[next_++]));
+            edit(it, values_[next_++]);
           }
           break;
       }
@@ -385,26 +538,43 @@ class Runner {
     return false;
   }
 
-  std::string edit(const Item& it, const FmtValue& v) {
+  // Writes one value through its descriptor, after the blanks of nX before it.
+  void edit(const Item& it, const FmtValue& v) {
+    const double* x = std::get_if<double>(&v);
     switch (it.kind) {
-      case Kind::I:
-        if (const int* p = std::get_if<int>(&v)) return edit_i(*p, it.w, it.d);
-        if (const long long* p = std::get_if<long long>(&v)) return edit_i(*p, it.w, it.d);
-        break;
+      case Kind::I: {
+        const int* i = std::get_if<int>(&v);
+        const long long* ll = std::get_if<long long>(&v);
+        if (!i && !ll) break;
+        flush_pending();
+        edit_i(out_, i ? *i : *ll, it.w, it.d);
+        return;
+      }
       case Kind::F:
-        if (const double* p = std::get_if<double>(&v)) return edit_f(*p, it.w, it.d);
-        break;
+        if (!x) break;
+        flush_pending();
+        edit_f(out_, *x, it.w, it.d);
+        return;
       case Kind::E:
       case Kind::ES:
-        if (const double* p = std::get_if<double>(&v))
-          return edit_e(*p, it.w, it.d, it.e, it.kind == Kind::ES);
-        break;
+        if (!x) break;
+        flush_pending();
+        edit_e(out_, *x, it.w, it.d, it.e, it.kind == Kind::ES);
+        return;
       case Kind::L:
-        if (const bool* p = std::get_if<bool>(&v))
-          return std::string(static_cast<std::size_t>(it.w - 1), ' ') + (*p ? 'T' : 'F');
+        if (const bool* b = std::get_if<bool>(&v)) {
+          flush_pending();
+          out_.append(static_cast<std::size_t>(it.w - 1), ' ');
+          out_ += *b ? 'T' : 'F';
+          return;
+        }
         break;
       case Kind::A:
-        if (const std::string* p = std::get_if<std::string>(&v)) return edit_a(*p, it.w);
+        if (const std::string* t = std::get_if<std::string>(&v)) {
+          flush_pending();
+          edit_a(out_, *t, it.w);
+          return;
+        }
         break;
       default:
         break;
@@ -414,10 +584,9 @@ class Runner {
                            std::string(layout_) + "\"");
   }
 
-  void put(const std::string& t) {
+  void flush_pending() {
     out_.append(static_cast<std::size_t>(pending_), ' ');
     pending_ = 0;
-    out_ += t;
   }
 
   void end_record() {
@@ -427,21 +596,28 @@ class Runner {
 
   std::string_view layout_;
   const std::vector<FmtValue>& values_;
+  std::string& out_;
   std::size_t next_ = 0;
   int pending_ = 0;  // blanks of nX not yet written
-  std::string out_;
 };
 
 }  // namespace
 
 std::string format_record(std::string_view layout, const std::vector<FmtValue>& values) {
-  const std::vector<Item> top = Parser(layout).parse();
-  return Runner(layout, values).run(top);
+  std::string out;
+  Runner(layout, values, out).run(parsed_layout(layout));
+  return out;
 }
 
 void write_record(std::ostream& os, std::string_view layout,
                   const std::vector<FmtValue>& values) {
-  os << format_record(layout, values);
+  // The record is built in a buffer kept by the thread, written, and the
+  // buffer let go only when a long record made it large.
+  thread_local std::string buf;
+  buf.clear();
+  Runner(layout, values, buf).run(parsed_layout(layout));
+  os << std::string_view(buf);
+  if (buf.capacity() > (std::size_t{1} << 16)) std::string().swap(buf);
 }
 
 }  // namespace semitri

@@ -11,7 +11,7 @@
 
 namespace semitri {
 
-GmshBoundarySpec::GmshBoundarySpec(std::initializer_list<std::pair<int, int>> rows) {
+GmshBoundaryRows::GmshBoundaryRows(std::initializer_list<std::pair<int, int>> rows) {
   ngmshlinebnd = static_cast<int>(rows.size());
   gmshlinebnd.allocate(ngmshlinebnd);
   gmshlinecode.allocate(ngmshlinebnd);
@@ -41,7 +41,7 @@ void write_row(std::ostream& os, const Mesh& m, int row) {
 }  // namespace
 
 void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
-                  GmshBoundarySpec& bnd, int ntraplevel, int ntrapmemsweep) {
+                  GmshBoundaryRows& bnd, int ntraplevel, int ntrapmemsweep) {
   GmshFile g;
   readgmsh(os, g, meshfilename);
 

@@ -18,16 +18,16 @@ struct Settings;
 // The deck's boundary rows ($gmshlineboundary): row b makes mesh object b
 // from the line elements of gmsh curve entity gmshlinebnd(b), with the
 // boundary code gmshlinecode(b).
-struct GmshBoundarySpec {
+struct GmshBoundaryRows {
   int ngmshlinebnd = 0;
   Array1<int> gmshlinebnd;   // (ngmshlinebnd) curve entity (second tag)
   Array1<int> gmshlinecode;  // (ngmshlinebnd) boundary code, objectinfo row 3
   Array1<int> gmshlinework;  // (ngmshlinebnd) written by the loader: the last
                              // line group matched to the row
 
-  GmshBoundarySpec() = default;
+  GmshBoundaryRows() = default;
   // Rows of (entity, code) pairs.
-  GmshBoundarySpec(std::initializer_list<std::pair<int, int>> rows);
+  GmshBoundaryRows(std::initializer_list<std::pair<int, int>> rows);
 };
 
 // Reads `meshfilename` (readgmsh) and fills the mesh: counts, allocatemesh,
@@ -37,9 +37,9 @@ struct GmshBoundarySpec {
 // a curve with an end node on no triangle and a curve whose segments do not
 // form one chain stop the run.
 void loadgmshmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
-                  GmshBoundarySpec& boundary, int ntraplevel, int ntrapmemsweep);
+                  GmshBoundaryRows& boundary, int ntraplevel, int ntrapmemsweep);
 
 // The boundary rows as the deck settings hold them.
-GmshBoundarySpec gmsh_boundary_spec(const Settings& settings);
+GmshBoundaryRows gmsh_boundary_rows(const Settings& settings);
 
 }  // namespace semitri

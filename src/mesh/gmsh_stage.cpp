@@ -10,22 +10,22 @@
 namespace semitri {
 
 // The boundary rows of $gmshlineboundary as the loader takes them.
-GmshBoundarySpec gmsh_boundary_spec(const Settings& settings) {
-  GmshBoundarySpec spec;
-  spec.ngmshlinebnd = settings.ngmshlinebnd;
+GmshBoundaryRows gmsh_boundary_rows(const Settings& settings) {
+  GmshBoundaryRows rows;
+  rows.ngmshlinebnd = settings.ngmshlinebnd;
   const int n = std::max(0, settings.ngmshlinebnd);
-  spec.gmshlinebnd.allocate(n);
-  spec.gmshlinecode.allocate(n);
-  spec.gmshlinework.allocate(n);
+  rows.gmshlinebnd.allocate(n);
+  rows.gmshlinecode.allocate(n);
+  rows.gmshlinework.allocate(n);
   for (int b = 1; b <= n; ++b) {
-    spec.gmshlinebnd(b) = settings.gmshlinebnd(b);
-    spec.gmshlinecode(b) = settings.gmshlinecode(b);
+    rows.gmshlinebnd(b) = settings.gmshlinebnd(b);
+    rows.gmshlinecode(b) = settings.gmshlinecode(b);
   }
-  return spec;
+  return rows;
 }
 
 void loadgmshmesh(Simulation& sim) {
-  GmshBoundarySpec boundary = gmsh_boundary_spec(sim.settings);
+  GmshBoundaryRows boundary = gmsh_boundary_rows(sim.settings);
   loadgmshmesh(sim.out, sim.mesh, sim.settings.meshfilename, boundary, sim.settings.ntraplevel,
                sim.settings.ntrapmemsweep);
   for (int b = 1; b <= boundary.ngmshlinebnd; ++b)

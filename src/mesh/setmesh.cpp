@@ -10,6 +10,7 @@
 #include "common/console.hpp"
 #include "common/constants.hpp"
 #include "common/fortran_format.hpp"
+#include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
@@ -23,21 +24,6 @@ enum Section { kTotal, kNodeXY, kElementInd, kObjectNumber, kObjectNode, kSectio
 // Header texts, compared with the start of a line, in this order.
 const char* const kHeader[kSections] = {"#totalnodes elements", "#meshnodexy",
                                         "#meshelementind", "#objectnumber", "#objectnode"};
-
-class FileLines : public LineSource {
- public:
-  explicit FileLines(std::istream& in) : in_(in) {}
-  bool next_line(std::string& line) override {
-    if (!std::getline(in_, line)) return false;
-    ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  }
-  int line_no = 0;
-
- private:
-  std::istream& in_;
-};
 
 class SetMeshReader {
  public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
@@ -14,21 +15,6 @@
 namespace semitri {
 
 namespace {
-
-class FileLines : public LineSource {
- public:
-  explicit FileLines(std::istream& in) : in_(in) {}
-  bool next_line(std::string& line) override {
-    if (!std::getline(in_, line)) return false;
-    ++line_;
-    return true;
-  }
-  int line() const { return line_; }
-
- private:
-  std::istream& in_;
-  int line_ = 0;
-};
 
 void default_state(const Settings& settings, Systems& sys) {
   sys.potential.fill(-settings.vshift);
@@ -90,10 +76,10 @@ void loadinitialfield(std::ostream& out, Settings& settings, Mesh& mesh, Systems
                          " (one record per mesh node)"});
     if (status > 0)
       stop_run(out, {"The initial field file " + path + ": record " + std::to_string(i) +
-                     " (line " + std::to_string(lines.line()) + ") cannot be read"});
+                     " (line " + std::to_string(lines.line_no) + ") cannot be read"});
     if (!(std::abs(v[0] - mesh.xnode(i)) <= tol && std::abs(v[1] - mesh.ynode(i)) <= tol))
       stop_run(out, {"The initial field file " + path + " does not match the mesh: record " +
-                         std::to_string(i) + " (line " + std::to_string(lines.line()) +
+                         std::to_string(i) + " (line " + std::to_string(lines.line_no) +
                          ") is at" + free_line(v[0], v[1]) + ", mesh node " +
                          std::to_string(i) + " at" + free_line(mesh.xnode(i), mesh.ynode(i))});
   }

@@ -1,6 +1,5 @@
 // The generation-profile file: a table of optical generation values on a
 // regular grid, scaled to a rate and interpolated bilinearly onto the nodes.
-// Also the line source over a text file that the profile-file readers share.
 #pragma once
 
 #include <istream>
@@ -8,26 +7,10 @@
 #include <span>
 #include <string>
 
+#include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 
 namespace semitri {
-
-// The lines of an open text file for the free-format reader; counts the
-// lines it has handed out, for messages.
-class FileLines : public LineSource {
- public:
-  explicit FileLines(std::istream& in) : in_(in) {}
-  bool next_line(std::string& line) override {
-    if (!std::getline(in_, line)) return false;
-    ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  }
-  int line_no = 0;
-
- private:
-  std::istream& in_;
-};
 
 // Photon energy times wavelength, h c, J m.
 inline constexpr double kPlanckTimesLight = 1.98644568e-25;

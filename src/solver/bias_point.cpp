@@ -12,6 +12,8 @@
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "solver/constant_ig.hpp"
+#include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -76,8 +78,10 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   }
   if (s.useconstig) {
     ++st.constigcount;
-    if ((err < sp(0.001) || err < 10.0 * s.convtol) && st.constigcount > kConstigWait)
-      stage_not_available(sim.out, "ADJUSTCONSTIG");
+    if ((err < sp(0.001) || err < 10.0 * s.convtol) && st.constigcount > kConstigWait) {
+      adjustconstig(sim, 1);
+      st.constigcount = 0;
+    }
   }
 }
 
@@ -95,7 +99,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        free_item(s.vdrain) + " Vg= " + free_item(st.vgate) +
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
-    stage_not_available(sim.out, "LANDSCAPEN");
+    landscape_pass(sim);
   // A point driven by an insulated gate alone carries no current: its
   // carriers stay at the equilibrium Fermi level, which is what the
   // continuity equations give there.
@@ -129,7 +133,9 @@ void contactfermibounds(Simulation& sim) {
   const Settings& s = sim.settings;
   State& st = sim.state;
   double lo = 1e300, hi = -1e300;
-  for (double v : {st.vgate, s.vdrain, s.vsource, s.vbase, s.vref}) {
+  // The gate's contact rows carry the constant-gate-current offset, so the
+  // bounds take the gate at the voltage its rows are solved with.
+  for (double v : {st.vgate + st.constigoffset, s.vdrain, s.vsource, s.vbase, s.vref}) {
     lo = std::min(lo, -(v + s.vshift));
     hi = std::max(hi, -(v + s.vshift));
   }

@@ -15,10 +15,14 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/constant_ig.hpp"
+#include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
+#include "solver/poisson_external.hpp"
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
+#include "solver/trap_memory.hpp"
 
 namespace semitri {
 
@@ -54,7 +58,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
   if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
-  if (s.landscape2d) stage_not_available(sim.out, "LANDSCAPEN");
+  if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
   writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
   writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,
@@ -69,7 +73,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
                              vg <= s.eigbias[2])))
     stage_not_available(sim.out, "BOUNDSTATESOLVE");
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
-  if (s.callpoissonexternal) stage_not_available(sim.out, "POISSONEXTERNAL");
+  if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
 
 void sweep_start(Simulation& sim) {
@@ -139,7 +143,10 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   mesh.badnode.fill(-1);
   fillpoisson(sim, 0);
   st.constigoffset = 0.0;
-  if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+  if (s.useconstig) {
+    adjustconstig(sim, -1);
+    st.constigcount = 0;
+  }
   const double vg = st.vgate;
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
   post_point_steps(sim, vd, vg, vs);
@@ -156,7 +163,10 @@ void biassweep(Simulation& sim) {
     double gate = s.vgstart;
     for (int ig = 1; ig <= ngate; ++ig) {
       st.vgate = gate;
-      if (s.useconstig) stage_not_available(sim.out, "ADJUSTCONSTIG");
+      if (s.useconstig) {
+        adjustconstig(sim, 0);
+        st.constigcount = 0;
+      }
       if (std::abs(lastdrain - s.vdstart) > 14.0) flat_start(sim, true);
       const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
       double drain = s.vdstart;
@@ -171,7 +181,7 @@ void biassweep(Simulation& sim) {
     st.repeatsweep = false;
     if (s.trapmemorymode) {
       ++st.loopnumber;
-      stage_not_available(sim.out, "NEXTTRAPMEMORYSWEEP");
+      nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");

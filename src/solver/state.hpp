@@ -53,6 +53,15 @@ struct State {
 
   // Charge-neutral level of the last contact evaluation (warm start), eV.
   double lastneutrallevel = 0.0;
+
+  // Sweep modes: the search of the constant-gate-current mode (trial index,
+  // walking the trial table or bisecting the final bracket, and the bracket's
+  // offsets on the low- and the high-current side, V) and the charges the
+  // external Poisson dump froze (cm^-3).
+  int constigindex = 1;
+  bool constigscan = true;
+  double constiglow = 0.0, constighigh = 0.0;
+  Array1<double> extndens, extpdens, extiondop;
 };
 
 }  // namespace semitri

@@ -4,10 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+#if defined(__SSE2__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace semitri {
 namespace {
@@ -177,6 +190,219 @@ TEST(FortranFormat, ValuesBeyondTheDataDescriptorsAreAProgrammingError) {
   EXPECT_THROW(format_record("('abc')", {1}), std::logic_error);
   EXPECT_THROW(format_record("(I3,('a'))", {1, 2}), std::logic_error);
   EXPECT_EQ(format_record("(I3,('a'))", {1}), "  1a\n");
+}
+
+// Parsed layouts are kept for reuse: more layouts in turn than are kept, on
+// several threads at once, each still give their own record.
+TEST(FortranFormat, ReusedLayoutsKeepTheirMeaning) {
+  constexpr int kLayouts = 40, kThreads = 4, kRounds = 3;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &wrong] {
+      for (int n = 0; n < kRounds * kLayouts; ++n) {
+        const int w = 1 + (n * 7 + t) % kLayouts;
+        const std::string layout = "(I" + std::to_string(w) + ",'|')";
+        std::ostringstream os;
+        write_record(os, layout, {7});
+        if (os.str() != std::string(static_cast<std::size_t>(w - 1), ' ') + "7|\n") ++wrong[t];
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// ------------------------------------------- numbers against printf's digits
+
+struct RealDescriptor {
+  const char* layout;
+  char kind;  // 'S' for ES, 'E', 'F'
+  int w, d, e;
+};
+
+std::string right_justified(std::string body, int w, bool optional_zero, bool neg) {
+  const int n = static_cast<int>(body.size());
+  if (n > w && optional_zero && n - 1 <= w) body.erase(neg ? 1 : 0, 1);
+  if (static_cast<int>(body.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
+}
+
+// The field of a finite x, from the digits printf gives for the exact binary
+// value, arranged the way the Fortran run-time writes them.
+std::string printf_field(const RealDescriptor& f, double x) {
+  const bool neg = std::signbit(x);
+  const double a = std::fabs(x);
+  const std::string minus = neg ? "-" : "";
+  char buf[512];
+  if (f.kind == 'F') {
+    std::snprintf(buf, sizeof buf, "%#.*f", f.d, a);
+    return right_justified(minus + buf, f.w, f.d > 0 && buf[0] == '0', neg);
+  }
+  std::string mantissa;
+  int expo = 0;
+  if (f.kind == 'S') {
+    std::snprintf(buf, sizeof buf, "%#.*e", f.d, a);
+    const char* pe = std::strchr(buf, 'e');
+    mantissa.assign(buf, static_cast<std::size_t>(pe - buf));
+    expo = std::atoi(pe + 1);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*e", f.d - 1, a);
+    const char* pe = std::strchr(buf, 'e');
+    mantissa = "0.";
+    for (const char* q = buf; q < pe; ++q)
+      if (*q != '.') mantissa += *q;
+    expo = buf[0] == '0' ? 0 : std::atoi(pe + 1) + 1;
+  }
+  const std::string digits = std::to_string(std::abs(expo));
+  const std::string sign = expo < 0 ? "-" : "+";
+  std::string ex;
+  if (f.e > 0) {
+    if (static_cast<int>(digits.size()) > f.e) return std::string(static_cast<std::size_t>(f.w), '*');
+    ex = "E" + sign + std::string(static_cast<std::size_t>(f.e) - digits.size(), '0') + digits;
+  } else if (digits.size() <= 2) {
+    ex = "E" + sign + (digits.size() < 2 ? "0" : "") + digits;
+  } else {
+    ex = sign + digits;
+  }
+  return right_justified(minus + mantissa + ex, f.w, f.kind == 'E', neg);
+}
+
+// Finite doubles where rounding is hard: exact decimal ties (integers ending
+// in 5, small dyadic fractions), the doubles nearest to decimal ties and
+// their neighbours at every decimal exponent, values next to powers of ten
+// that round up into the next exponent, subnormals, the extremes, signed
+// zeros, and random bit patterns.
+std::vector<double> hard_doubles() {
+  std::mt19937_64 gen(20240613);
+  std::vector<double> v = {0.0, -0.0, DBL_MIN, -DBL_MIN, DBL_MAX, -DBL_MAX, DBL_TRUE_MIN,
+                           -DBL_TRUE_MIN, std::nextafter(DBL_MIN, 0.0), 0.15, 0.25, 2.5, 1e23,
+                           9.999995, 0.99995, 9.9999995e99, 9.99999995e-100, 1e-5, 1e16};
+  auto add_with_neighbours = [&v](double x) {
+    if (!std::isfinite(x)) return;  // a decimal beyond the largest double
+    v.push_back(x);
+    v.push_back(std::nextafter(x, -DBL_MAX));
+    v.push_back(std::nextafter(x, DBL_MAX));
+    v.push_back(-x);
+  };
+  std::uniform_int_distribution<int> digit(0, 9), sig(1, 17), expo(-330, 308);
+  std::uniform_int_distribution<int> small_odd(0, 2047), shift(1, 24);
+  for (int k = 0; k < 3000; ++k) {
+    // A decimal of 1 to 17 significant digits, the last a 5, at any exponent.
+    std::string t = std::to_string(1 + digit(gen) % 9) + ".";
+    for (int n = sig(gen) - 1; n > 1; --n) t += std::to_string(digit(gen));
+    t += "5e" + std::to_string(expo(gen));
+    add_with_neighbours(std::strtod(t.c_str(), nullptr));
+    // The same digits with no 5 at the end: just below a power of ten.
+    add_with_neighbours(std::strtod(("9.99999999999999999e" + std::to_string(expo(gen))).c_str(), nullptr) *
+                        (1.0 - 1e-6 * digit(gen)));
+    // Exact ties: integers ending in 5 and odd multiples of a power of two.
+    std::uniform_int_distribution<long long> integer(1, 999999999999999LL);
+    add_with_neighbours(static_cast<double>(integer(gen) / 10 * 10 + 5));
+    add_with_neighbours(std::ldexp(2 * small_odd(gen) + 1, -shift(gen)));
+    // Any bit pattern that is a finite number.
+    for (;;) {
+      const std::uint64_t bits = gen();
+      double x;
+      std::memcpy(&x, &bits, sizeof x);
+      if (std::isfinite(x)) {
+        v.push_back(x);
+        break;
+      }
+    }
+    // Subnormals.
+    const std::uint64_t sub = gen() & 0x800fffffffffffffULL;
+    double x;
+    std::memcpy(&x, &sub, sizeof x);
+    v.push_back(x);
+  }
+  return v;
+}
+
+std::string hex(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", x);
+  return buf;
+}
+
+// Turns flush-to-zero and denormals-are-zero on for its lifetime, as the
+// program runs.
+class FlushDenormals {
+ public:
+  FlushDenormals() {
+#if defined(__SSE2__)
+    saved_ = _mm_getcsr();
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+#endif
+  }
+  ~FlushDenormals() {
+#if defined(__SSE2__)
+    _mm_setcsr(saved_);
+#endif
+  }
+  FlushDenormals(const FlushDenormals&) = delete;
+  FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+ private:
+  unsigned saved_ = 0;
+};
+
+void expect_printf_digits(const std::vector<double>& values, const char* mode) {
+  const RealDescriptor descriptors[] = {
+      {"(ES14.5E3)", 'S', 14, 5, 3}, {"(ES16.8)", 'S', 16, 8, 0},  {"(ES13.4E3)", 'S', 13, 4, 3},
+      {"(ES25.17)", 'S', 25, 17, 0}, {"(ES10.0)", 'S', 10, 0, 0},  {"(ES12.4E1)", 'S', 12, 4, 1},
+      {"(E12.5)", 'E', 12, 5, 0},    {"(E10.1)", 'E', 10, 1, 0},   {"(E14.5E3)", 'E', 14, 5, 3},
+      {"(F10.4)", 'F', 10, 4, 0},    {"(F8.0)", 'F', 8, 0, 0},     {"(F40.12)", 'F', 40, 12, 0},
+  };
+  for (const RealDescriptor& f : descriptors) {
+    int wrong = 0, huge = 0;
+    for (const double x : values) {
+      // Of the values with hundreds of integer digits in F, a sample does.
+      if (f.kind == 'F' && !(std::fabs(x) < 1e20) && ++huge % 16 != 0) continue;
+      const std::string want = printf_field(f, x) + "\n";
+      const std::string got = format_record(f.layout, {x});
+      if (got != want && ++wrong <= 5)
+        ADD_FAILURE() << mode << " " << f.layout << " of " << hex(x) << ": \"" << got
+                      << "\" instead of \"" << want << "\"";
+    }
+    EXPECT_EQ(wrong, 0) << mode << " " << f.layout << " over " << values.size() << " values";
+  }
+}
+
+// Real fields agree with printf's correctly rounded digits on hard and random
+// values, also when denormals count as zero: a subnormal is then still
+// written with its own digits.
+TEST(FortranFormat, RealFieldsAgreeWithPrintfDigits) {
+  const std::vector<double> values = hard_doubles();
+  expect_printf_digits(values, "default");
+  const FlushDenormals flush;
+  expect_printf_digits(values, "denormals-are-zero");
+}
+
+TEST(FortranFormat, IntegerFieldAgreesWithPrintf) {
+  std::mt19937_64 gen(77);
+  std::vector<long long> values = {0, 1, -1, 999999999, -999999999, 9999999999LL,
+                                   -9999999999LL, 10000000000LL, INT_MIN, INT_MAX,
+                                   LLONG_MIN, LLONG_MAX};
+  std::uniform_int_distribution<int> digits(1, 19);
+  for (int k = 0; k < 5000; ++k) {
+    std::uniform_int_distribution<long long> v(-(LLONG_MAX / 10), LLONG_MAX / 10);
+    const long long x = v(gen);
+    long long scale = 1;
+    for (int n = digits(gen); n < 18; ++n) scale *= 10;
+    values.push_back(x / scale);
+  }
+  int wrong = 0;
+  for (const long long x : values) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%10lld", x);
+    const std::string want = (n > 10 ? std::string(10, '*') : std::string(buf)) + "\n";
+    const std::string got = x >= INT_MIN && x <= INT_MAX
+                                ? format_record("(I10)", {static_cast<int>(x)})
+                                : format_record("(I10)", {x});
+    if (got != want && ++wrong <= 5) ADD_FAILURE() << x << ": \"" << got << "\"";
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using test::msh_text;
 using test::Outcome;
 using test::TempFile;
 
-Outcome load(Mesh& m, const std::string& path, GmshBoundarySpec& rows) {
+Outcome load(Mesh& m, const std::string& path, GmshBoundaryRows& rows) {
   return capture([&](std::ostream& os) { loadgmshmesh(os, m, path, rows, 1, 0); });
 }
 
@@ -54,7 +54,7 @@ TEST(GmshLoader, StripKeepsTheReaderNumberingAndTheVertexOrder) {
   TempFile f("strip.msh", msh_text(nodes, {"1 2 201 9 4 1", "2 2 101 7 1 5 6", "2 2 101 7 1 6 4",
                                            "2 2 102 8 5 2 3", "2 2 102 8 5 3 6"}));
   Mesh m;
-  GmshBoundarySpec rows{{9, 4}};
+  GmshBoundaryRows rows{{9, 4}};
   const Outcome o = load(m, f.path(), rows);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(m.nnode, 6);
@@ -103,7 +103,7 @@ TEST(GmshLoader, StripKeepsTheReaderNumberingAndTheVertexOrder) {
 
 TEST(GmshLoader, TwoRectanglesWithContactsOnTwoSides) {
   Mesh m;
-  GmshBoundarySpec rows{{6, 11}, {3, 12}};
+  GmshBoundaryRows rows{{6, 11}, {3, 12}};
   const Outcome o = load(m, fixture("two_rect.msh"), rows);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(count_lines_with(o.console, "warning"), 0);
@@ -161,7 +161,7 @@ double hole_polygon_area(const Mesh& m, int b, double cx, double cy) {
 
 TEST(GmshLoader, ClosedHoleCurveClaimsOnlyTheNodesOfItsChain) {
   Mesh m;
-  GmshBoundarySpec rows{{5, 3}, {7, 1}};
+  GmshBoundaryRows rows{{5, 3}, {7, 1}};
   const Outcome o = load(m, fixture("hole.msh"), rows);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(problems_of(m), "");
@@ -197,7 +197,7 @@ TEST(GmshLoader, ClockwiseMeshWithoutPhysicalGroupsAndAnOrphanFirstNode) {
   // circle centre, on no triangle: dropped with one warning, and the other
   // nodes still all numbered.
   Mesh m;
-  GmshBoundarySpec rows{{1, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}};
+  GmshBoundaryRows rows{{1, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}};
   const Outcome o = load(m, fixture("hole_cw.msh"), rows);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(count_lines_with(o.console, "warning, node("), 1);
@@ -223,7 +223,7 @@ TEST(GmshLoader, ClockwiseMeshWithoutPhysicalGroupsAndAnOrphanFirstNode) {
 
 TEST(GmshLoader, ElementsOfTwoPhysicalGroupsAreKeptOnce) {
   Mesh m;
-  GmshBoundarySpec rows{{1, 5}, {2, 6}};
+  GmshBoundaryRows rows{{1, 5}, {2, 6}};
   const Outcome o = load(m, fixture("square_two_groups.msh"), rows);
   ASSERT_FALSE(o.stopped()) << o.console;
   EXPECT_EQ(count_lines_with(o.console, " warning, 16 element lines repeat"), 1);
@@ -255,7 +255,7 @@ TEST(GmshLoader, BoundaryRowCases) {
 
   {  // The curve in two runs: both runs make the object, in file order.
     Mesh m;
-    GmshBoundarySpec rows{{3, 1}, {5, 2}, {4, 3}};
+    GmshBoundaryRows rows{{3, 1}, {5, 2}, {4, 3}};
     const Outcome o = load(m, f.path(), rows);
     ASSERT_FALSE(o.stopped()) << o.console;
     EXPECT_EQ(rows.gmshlinework(1), 3);  // the last group of the curve
@@ -273,7 +273,7 @@ TEST(GmshLoader, BoundaryRowCases) {
   }
   {  // No rows: no objects, the heading and three empty rows.
     Mesh m;
-    GmshBoundarySpec rows;
+    GmshBoundaryRows rows;
     const Outcome o = load(m, f.path(), rows);
     ASSERT_FALSE(o.stopped()) << o.console;
     EXPECT_EQ(m.nobject, 0);
@@ -304,7 +304,7 @@ TEST(GmshLoader, BoundaryRowCases) {
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.row.first);
     Mesh m;
-    GmshBoundarySpec rows{{3, 1}, s.row};
+    GmshBoundaryRows rows{{3, 1}, s.row};
     const Outcome o = load(m, f.path(), rows);
     EXPECT_EQ(o.status, 1);
     const auto l = lines_of(o.console);
@@ -329,7 +329,7 @@ TEST(GmshLoader, StageReadsTheDeckSettings) {
 TEST(GmshLoader, FormatFourStopsWithTheTwoLines) {
   TempFile f("v4.msh", "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n");
   Mesh m;
-  GmshBoundarySpec rows;
+  GmshBoundaryRows rows;
   const Outcome o = load(m, f.path(), rows);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.console,

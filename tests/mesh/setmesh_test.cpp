@@ -67,7 +67,7 @@ std::string write_setmesh(const Mesh& m) {
 
 TEST(SetMesh, RoundTripOfAGmshMesh) {
   Mesh a;
-  GmshBoundarySpec rows{{6, 11}, {3, 12}};
+  GmshBoundaryRows rows{{6, 11}, {3, 12}};
   std::ostringstream os;
   loadgmshmesh(os, a, test::fixture("two_rect.msh"), rows, 1, 0);
   // Uneven object lists: the second object loses its last two nodes.

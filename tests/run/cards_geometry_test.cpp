@@ -12,10 +12,7 @@ namespace semitri {
 namespace {
 
 using test::DeckFixture;
-
-bool has(const std::string& console, const std::string& text) {
-  return console.find(text) != std::string::npos;
-}
+using test::has;
 
 // Five regions: gmsh surfaces 1 and 2, rectangles 3 and 4, shape 5 (code 5,
 // a sine-bounded region). The deck stops at the missing $opertemp, after the

@@ -10,10 +10,7 @@ namespace semitri {
 namespace {
 
 using test::DeckFixture;
-
-bool has(const std::string& console, const std::string& text) {
-  return console.find(text) != std::string::npos;
-}
+using test::has;
 
 // A deck read to its end stops at the first mandatory card it lacks.
 constexpr const char* kReadToEnd = "Error, you forgot to setup the operation temperature";

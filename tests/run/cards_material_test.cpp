@@ -13,10 +13,7 @@ namespace semitri {
 namespace {
 
 using test::DeckFixture;
-
-bool has(const std::string& console, const std::string& text) {
-  return console.find(text) != std::string::npos;
-}
+using test::has;
 
 // A silicon-like row: doping, dopant energy, gap, permittivities x and z,
 // offset ratio, four masses, fixed charge, mobilities, lifetimes.

@@ -10,17 +10,10 @@ namespace semitri {
 namespace {
 
 using test::DeckFixture;
-
-bool has(const std::string& console, const std::string& text) {
-  return console.find(text) != std::string::npos;
-}
+using test::has;
+using test::row_message;
 
 constexpr const char* kReadToEnd = "Error, you forgot to setup the operation temperature";
-
-std::string row_message(const std::string& card) {
-  return "Error! The program has not finished reading " + card +
-         ". Usually you may missed some layer data";
-}
 
 TEST(TransientCards, EveryCardOfTheFamilyIsReadAndEchoed) {
   DeckFixture f;

@@ -37,6 +37,17 @@ inline DeckResult read_deck_text(Simulation& sim, std::ostringstream& console,
   return r;
 }
 
+// True when the console holds the text.
+inline bool has(const std::string& console, const std::string& text) {
+  return console.find(text) != std::string::npos;
+}
+
+// The usual row-error message of a table card.
+inline std::string row_message(const std::string& card) {
+  return "Error! The program has not finished reading " + card +
+         ". Usually you may missed some layer data";
+}
+
 // A fresh Simulation with its own console, for one deck.
 struct DeckFixture {
   std::ostringstream console;
