@@ -9,21 +9,29 @@
 // the Slotboom factor of the first vertex; the factor is integrated by the
 // quadrature rule, and each column of the element matrix carries the factor
 // that refers its node's Slotboom value to the first vertex. The
-// density-proportional parts of the recombination enter the diagonal,
-// lumped to the vertices; the rest, the optical generation and the impact
-// ionisation enter the load.
+// density-proportional parts of the recombination enter the diagonal and
+// their ni^2 parts the load, both lumped to the vertices (a third of each
+// triangle's area), so that they cancel at every node at equilibrium; the
+// optical generation and the impact ionisation enter the load as integrals
+// of their linear interpolants against the shape functions.
 #pragma once
+
+#include <vector>
 
 namespace semitri {
 
 struct Simulation;
 
-// Assembles system 2 (sprselectron, rhsvec): element terms, a copy of the
-// matrix in val2, the Schottky emission terms and the contact rows. The
-// flag is not read. An element matrix that does not fit a double stops the
-// run with a message naming the triangle.
+// Assembles system 2 (sprselectron, rhsvec) for carrier 1 or system 3
+// (sprshole) for carrier 2: element terms, a copy of the matrix in val2,
+// the Schottky emission terms (electrons) and the contact rows. Returns the
+// density-proportional recombination that each node's diagonal received
+// (lumped, per unit Slotboom value), which the terminal currents need. An
+// element matrix that does not fit a double stops the run with a message
+// naming the triangle.
+std::vector<double> fill_continuity(Simulation& sim, int carrier);
+// The two assemblies; the flag is not read.
 void fillddn(Simulation& sim, int flag);
-// The same for system 3 (sprshole), without Schottky terms.
 void fillddp(Simulation& sim, int flag);
 
 // One electron step: element fields (a parallel loop over the triangles),

@@ -38,7 +38,9 @@ namespace {
            1);
 }
 
-void fill_continuity(Simulation& sim, int carrier) {
+}  // namespace
+
+std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   const Settings& s = sim.settings;
   Mesh& m = sim.mesh;
   Systems& sys = sim.systems;
@@ -57,13 +59,16 @@ void fill_continuity(Simulation& sim, int carrier) {
   // coefficient (density factor times the other carrier's density times K)
   // and the load part of R - G.
   const int nn = m.nnode;
-  std::vector<double> diagk(static_cast<size_t>(nn) + 1), gload(static_cast<size_t>(nn) + 1);
+  std::vector<double> diagk(static_cast<size_t>(nn) + 1), rload(static_cast<size_t>(nn) + 1),
+      gen(static_cast<size_t>(nn) + 1);
   for (int i = 1; i <= nn; ++i) {
     const NodeRecombination r = node_recombination(sim, i);
     diagk[i] = el ? r.dn * m.pdens(i) * r.coef : r.dp * m.ndens(i) * r.coef;
-    gload[i] = -calculaterecomb(s, m, i, carrier, r);
+    gen[i] = optical_generation(s, m, i, carrier);
+    rload[i] = -calculaterecomb(s, m, i, carrier, r) - gen[i];
   }
 
+  std::vector<double> lumped(static_cast<size_t>(nn) + 1, 0.0);
   const ElementData d{s, sim.statistics, m, sys};
   const bool fermi = !s.iffermiboltzman;
   for (int e = 1; e <= m.nelem; ++e) {
@@ -108,7 +113,10 @@ void fill_continuity(Simulation& sim, int carrier) {
     const bool skip_diag = !s.nodynarecombine && (m.badnode(j[0]) == 0 ||
                                                   m.badnode(j[1]) == 0 || m.badnode(j[2]) == 0);
     if (!skip_diag)
-      for (int k = 0; k < 3; ++k) ae[k][k] += area / 3.0 * diagk[j[k]];
+      for (int k = 0; k < 3; ++k) {
+        ae[k][k] += area / 3.0 * diagk[j[k]];
+        lumped[j[k]] += area / 3.0 * diagk[j[k]];
+      }
 
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) {
@@ -118,9 +126,13 @@ void fill_continuity(Simulation& sim, int carrier) {
 
     const double impact = impactionization(s, m, sys, e);
     VertexValues g, w;
-    for (int k = 1; k <= 3; ++k) g(k) = gload[j[k - 1]] - impact;
+    // The generation and the impact ionisation: load integrals of their
+    // linear interpolants. The recombination's ni^2 part: lumped to the
+    // vertices like its diagonal part, so that the two cancel node by node
+    // at equilibrium.
+    for (int k = 1; k <= 3; ++k) g(k) = gen[j[k - 1]] - impact;
     integrateelement(m, sys, e, g, w);
-    for (int k = 1; k <= 3; ++k) sys.rhsload(j[k - 1]) += w(k);
+    for (int k = 1; k <= 3; ++k) sys.rhsload(j[k - 1]) += w(k) + area / 3.0 * rload[j[k - 1]];
   }
 
   a.val2 = a.val;
@@ -131,9 +143,8 @@ void fill_continuity(Simulation& sim, int carrier) {
     setcontactddp(sim, 1);
   }
   for (int i = 1; i <= nn; ++i) sys.rhsvec(i) = sys.rhsload(i) + sys.rhscont(i) + sys.rhsbnd(i);
+  return lumped;
 }
-
-}  // namespace
 
 void fillddn(Simulation& sim, int) { fill_continuity(sim, 1); }
 void fillddp(Simulation& sim, int) { fill_continuity(sim, 2); }

@@ -15,6 +15,10 @@ namespace semitri {
 
 namespace {
 
+// Below this many triangles the element loops run on the calling thread: a
+// team of threads costs more than it saves there.
+constexpr int kParallelTriangles = 2048;
+
 // Repairs the solution of a continuity system before the quasi-Fermi level
 // is taken from it: an exact zero becomes 1e-300 (with one message line), a
 // negative value marks the node in badnode and counts by its absolute value.
@@ -69,7 +73,7 @@ void update_element_fields(Simulation& sim) {
   const Systems& sys = sim.systems;
   const bool affinity = sim.settings.affinity;
   const int ne = m.nelem;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ne >= kParallelTriangles)
   for (int e = 1; e <= ne; ++e) {
     const ElementGradients g = calculategradients(m, sys, affinity, e);
     m.elemfield(e, kGradpotx) = g.potx;
@@ -81,7 +85,7 @@ void update_element_fields(Simulation& sim) {
 
 void ddsolve(Simulation& sim) {
   update_element_fields(sim);
-  fillddn(sim, 0);
+  const std::vector<double> lumped = fill_continuity(sim, 1);
   int status = 0;
   solvelinearsystem(sim, 2, status);
   if (status != 0)
@@ -90,7 +94,7 @@ void ddsolve(Simulation& sim) {
               "The program jumps out of calculating Efn"},
              1);
   efn_from_slotn(sim);
-  contactcurrentn(sim, 0);
+  contactcurrentn(sim, lumped);
   State& st = sim.state;
   st.curnsource *= kElementaryCharge;
   st.curndrain *= kElementaryCharge;
@@ -99,7 +103,7 @@ void ddsolve(Simulation& sim) {
 }
 
 void ddsolvehole(Simulation& sim) {
-  fillddp(sim, 1);
+  const std::vector<double> lumped = fill_continuity(sim, 2);
   int status = 0;
   solvelinearsystem(sim, 3, status);
   if (status != 0)
@@ -108,7 +112,7 @@ void ddsolvehole(Simulation& sim) {
               "The program jumps out of calculating Efp"},
              1);
   efp_from_slotp(sim);
-  contactcurrentp(sim, 0);
+  contactcurrentp(sim, lumped);
   State& st = sim.state;
   st.curpsource *= kElementaryCharge;
   st.curpdrain *= kElementaryCharge;

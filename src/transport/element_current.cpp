@@ -11,6 +11,10 @@ namespace semitri {
 
 namespace {
 
+// Below this many triangles the loop runs on the calling thread: a team of
+// threads costs more than it saves there.
+constexpr int kParallelTriangles = 2048;
+
 // d f / dx and d f / dy of the linear interpolant of vertex values f_k,
 // as sums c_k f_k: the coefficients of the three vertices.
 struct GradientCoefficients {
@@ -75,7 +79,7 @@ void calculateej(Simulation& sim) {
   // The new currents go to a copy first: the mobility models of this loop
   // read the currents of the previous update.
   Array2<double> next(ne, 4);
-#pragma omp parallel
+#pragma omp parallel if (ne >= kParallelTriangles)
   {
     MobilityFault mine;
 #pragma omp for schedule(static)

@@ -27,6 +27,13 @@ NodeRecombination node_recombination(const Settings& s, const Statistics& st, co
   const double glh = transport_fermigamma(s, st, ev + ll - sys.efp(i), t, 0, ll);
   r.dn = gn * m.ncnode(i) * std::exp(-ln / kt);
   r.dp = ghh * m.nvnode(i) * std::exp(lh / kt) + glh * m.nvlhnode(i) * std::exp(ll / kt);
+  // The factors are the node's densities over its Slotboom values, so that
+  // the diagonal terms reproduce the densities of the statistics routine
+  // exactly (its table interpolation included); the statistics functions
+  // above stand in where a density or a Slotboom value is out of range.
+  const double xn = (sys.efn(i) - v) / kt, xp = (ev - sys.efp(i)) / kt;
+  if (m.ndens(i) > 0.0 && std::abs(xn) < 600.0) r.dn = m.ndens(i) * std::exp(-xn);
+  if (m.pdens(i) > 0.0 && std::abs(xp) < 600.0) r.dp = m.pdens(i) * std::exp(-xp);
   // The intrinsic product of the node's densities: n p exp((efp - efn)/kT),
   // the product n p would be with both quasi-Fermi levels at one energy.
   // Under Boltzmann statistics it is the density factors' product
@@ -81,12 +88,13 @@ double calculaterecomb(const Settings& s, Mesh& m, int i, int carrier,
   m.ratenode(i, kAugerrate) = r.kauger != 0.0 ? r.kauger * excess : 0.0;
   if (s.ifshockley) m.ratenode(i, kSrhrate) = r.ksrh * excess;
 
-  double value = -r.coef * r.ni2;
-  if (s.usegenfunc || s.generation) {
-    const bool gets = s.onlyelegen ? carrier == 1 : (s.onlyholegen ? carrier == 2 : true);
-    if (gets) value -= s.lightscale * m.ratenode(i, kGenrate);
-  }
-  return value;
+  return -r.coef * r.ni2 - optical_generation(s, m, i, carrier);
+}
+
+double optical_generation(const Settings& s, const Mesh& m, int i, int carrier) {
+  if (!s.usegenfunc && !s.generation) return 0.0;
+  const bool gets = s.onlyelegen ? carrier == 1 : (s.onlyholegen ? carrier == 2 : true);
+  return gets ? s.lightscale * m.ratenode(i, kGenrate) : 0.0;
 }
 
 }  // namespace semitri

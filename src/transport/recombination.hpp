@@ -18,8 +18,8 @@ struct Simulation;
 
 // The recombination of node i as the continuity equations split it.
 struct NodeRecombination {
-  double dn = 0.0;     // electron density factor: n = dn exp((efn - potential)/kT)
-  double dp = 0.0;     // hole density factor: p = dp exp((potential - gap - efp)/kT)
+  double dn = 0.0;     // electron density factor: ndens = dn exp((efn - potential)/kT)
+  double dp = 0.0;     // hole density factor: pdens = dp exp((potential - gap - efp)/kT)
   double ni2 = 0.0;    // intrinsic product n p exp((efp - efn)/kT), cm^-6
   double ni = 0.0;     // its square root
   double krad = 0.0;   // radiative coefficient B (when given), cm^3/s
@@ -45,5 +45,9 @@ double calculaterecomb(Simulation& sim, int i, int carrier);
 // The same with the laws already evaluated.
 double calculaterecomb(const Settings& s, Mesh& m, int i, int carrier,
                        const NodeRecombination& r);
+
+// The optical generation rate that carrier 1 or 2 receives at node i
+// (lightscale times the node rate, under the generation switches).
+double optical_generation(const Settings& s, const Mesh& m, int i, int carrier);
 
 }  // namespace semitri

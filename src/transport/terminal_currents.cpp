@@ -30,7 +30,8 @@ int contact_family(int code) {
 
 namespace {
 
-void family_currents(Simulation& sim, int carrier, double cur[7]) {
+void family_currents(Simulation& sim, int carrier, const std::vector<double>& lumped,
+                     double cur[7]) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const sprsmatrix& a = carrier == 1 ? sys.sprselectron : sys.sprshole;
@@ -49,12 +50,17 @@ void family_currents(Simulation& sim, int carrier, double cur[7]) {
       if (n >= 1 && n <= nn && holder[n] < 0) holder[n] = contact_family(code);
     }
   }
-  std::vector<char> counted(7 * (static_cast<size_t>(nn) + 1), 0);
-  auto slot = [&](int n) {
-    const double kt = kBoltzmannEv * sys.tlattice(n);
-    return carrier == 1 ? std::exp((sys.efn(n) - sys.potential(n)) / kt)
-                        : std::exp((sys.potential(n) - m.gapnode(n) - sys.efp(n)) / kt);
+  // Per node: the quasi-Fermi level over kT (its sign chosen so that U =
+  // exp(band / kT + level)) and the band-edge exponent.
+  auto level = [&](int c) {
+    const double kt = kBoltzmannEv * sys.tlattice(c);
+    return carrier == 1 ? sys.efn(c) / kt : -sys.efp(c) / kt;
   };
+  auto band = [&](int c) {
+    const double kt = kBoltzmannEv * sys.tlattice(c);
+    return carrier == 1 ? -sys.potential(c) / kt : (sys.potential(c) - m.gapnode(c)) / kt;
+  };
+  std::vector<char> counted(7 * (static_cast<size_t>(nn) + 1), 0);
   for (int o = 1; o <= m.nobject; ++o) {
     const int f = contact_family(m.objectinfo(3, o));
     if (f == 0) continue;
@@ -64,8 +70,14 @@ void family_currents(Simulation& sim, int carrier, double cur[7]) {
       char& seen = counted[static_cast<size_t>(f) * (nn + 1) + n];
       if (seen) continue;
       seen = 1;
+      const double ln = level(n);
       double row = 0.0;
-      for (int q = a.rowptr(n); q < a.rowptr(n + 1); ++q) row += a.val2(q) * slot(a.jcol(q));
+      for (int q = a.rowptr(n); q < a.rowptr(n + 1); ++q) {
+        const int c = a.jcol(q);
+        // U(c) - U0(c) = U0(c) (exp(level(c) - level(n)) - 1).
+        row += a.val2(q) * std::exp(band(c) + ln) * std::expm1(level(c) - ln);
+      }
+      row += lumped[n] * std::exp(band(n) + ln);
       cur[f] += row;
     }
   }
@@ -73,9 +85,9 @@ void family_currents(Simulation& sim, int carrier, double cur[7]) {
 
 }  // namespace
 
-void contactcurrentn(Simulation& sim, int) {
+void contactcurrentn(Simulation& sim, const std::vector<double>& lumped) {
   double c[7];
-  family_currents(sim, 1, c);
+  family_currents(sim, 1, lumped, c);
   State& st = sim.state;
   st.curnsource = c[1];
   st.curndrain = c[2];
@@ -85,9 +97,9 @@ void contactcurrentn(Simulation& sim, int) {
   st.curnother = c[6];
 }
 
-void contactcurrentp(Simulation& sim, int) {
+void contactcurrentp(Simulation& sim, const std::vector<double>& lumped) {
   double c[7];
-  family_currents(sim, 2, c);
+  family_currents(sim, 2, lumped, c);
   State& st = sim.state;
   st.curpsource = c[1];
   st.curpdrain = c[2];

@@ -4,6 +4,8 @@
 // levels.
 #pragma once
 
+#include <vector>
+
 namespace semitri {
 
 struct Simulation;
@@ -13,12 +15,20 @@ struct Simulation;
 int contact_family(int code);
 
 // The six electron (hole) currents of the families as carrier fluxes per
-// second and unit depth (cm^-1 s^-1). A node listed in several objects of
-// one family is counted once for that family; a node that a contact of the
-// carrier's system holds counts only for the family of that contact (the
-// first contact object that lists it), so that no flow is counted twice.
-// The flag is not read.
-void contactcurrentn(Simulation& sim, int flag);
-void contactcurrentp(Simulation& sim, int flag);
+// second and unit depth (cm^-1 s^-1): for each contact node n the row of
+// val2 times the Slotboom values U of the new quasi-Fermi levels. A node
+// listed in several objects of one family is counted once for that family;
+// a node that a contact of the carrier's system holds counts only for the
+// family of that contact (the first contact object that lists it), so that
+// no flow is counted twice.
+//
+// The row is evaluated as sum_c val2(n, c) (U(c) - U0(c)) + lumped(n) U(n),
+// where U0 is U with the quasi-Fermi level of node n everywhere (the element
+// terms of val2 carry no flux for it) and lumped(n) the density-proportional
+// recombination on the diagonal (from fill_continuity). It is the same sum
+// as the plain row product, without the cancellation of the large
+// majority-carrier terms that would bury a small current in rounding.
+void contactcurrentn(Simulation& sim, const std::vector<double>& lumped);
+void contactcurrentp(Simulation& sim, const std::vector<double>& lumped);
 
 }  // namespace semitri

@@ -79,6 +79,36 @@ TEST(ContinuityStep, EquilibriumIsAFixedPoint) {
   EXPECT_NEAR(st.curpdrain, 0.0, 1e-9 * scale);
 }
 
+TEST(ContinuityStep, EquilibriumWithRecombinationUnderFermiDirac) {
+  // Degenerate doping, Fermi-Dirac statistics, Shockley-Read-Hall and
+  // radiative recombination on: the steps keep the equilibrium level and
+  // every node's net rate is zero.
+  test::Device d;
+  test::BarSpec b;
+  b.nx = 8, b.ny = 2;
+  test::BarMaterial mat;
+  mat.doping = 5e19;
+  d.build(b, mat);
+  d.use_fermi_dirac();
+  Settings& s = d.sim.settings;
+  s.ifshockley = true;
+  s.radcoef(1) = 1e-10;
+  d.sim.state.recombon = true;
+  const double v0 = -0.05;  // band edge 50 meV below the Fermi level
+  d.set_state([=](double x, double) { return v0 + 200.0 * x; }, [](double, double) { return 0.0; },
+              [](double, double) { return 0.0; });
+  d.statistics_densities();
+  ddsolve(d.sim);
+  ddsolvehole(d.sim);
+  const Mesh& m = d.sim.mesh;
+  for (int i = 1; i <= m.nnode; ++i) {
+    EXPECT_NEAR(d.sim.systems.efn(i), 0.0, 1e-9) << i;
+    EXPECT_NEAR(d.sim.systems.efp(i), 0.0, 1e-9) << i;
+    const double scale = m.ndens(i) * m.pdens(i) * 1e-10;
+    EXPECT_LE(std::abs(m.ratenode(i, 1)), 1e-9 * scale) << i;
+  }
+}
+
 TEST(ContinuityStep, ResistorCurrentCarriesTheFittingFactor) {
   // With every cell cut along the same diagonal the uniform density is the
   // discrete solution and the current is the drift current times the

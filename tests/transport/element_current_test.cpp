@@ -3,8 +3,11 @@
 // uniformly doped bar.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 
+#include "transport/continuity.hpp"
 #include "transport/element_current.hpp"
 #include "transport/element_fields.hpp"
 #include "transport_fixture.hpp"
@@ -85,6 +88,30 @@ TEST(ElementCurrent, VertexOrientationDoesNotMatter) {
       const double a = ccw.sim.mesh.elemfield(e, k), b = cw.sim.mesh.elemfield(e, k);
       EXPECT_NEAR(a, b, 1e-9 * (std::abs(a) + 1e-30)) << e << " " << k;
     }
+}
+
+TEST(ElementCurrent, ThreadsGiveTheSerialResult) {
+  // A mesh above the size at which the element loops go parallel, with a
+  // potential and quasi-Fermi levels of some shape.
+  auto run = [](int threads) {
+    test::Device d;
+    test::BarSpec b;
+    b.nx = 48, b.ny = 24, b.alternate = true;
+    d.build(b);
+    d.set_state([](double x, double y) { return 0.3 * std::sin(4e4 * x) + 2e3 * y; },
+                [](double x, double y) { return -0.2 * std::cos(3e4 * x + 5e4 * y); },
+                [](double x, double) { return 0.1 - 1e3 * x; });
+    const int old = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    update_element_fields(d.sim);
+    calculateej(d.sim);
+    omp_set_num_threads(old);
+    return d.sim.mesh.elemfield;
+  };
+  const Array2<double> serial = run(1), parallel = run(4);
+  ASSERT_GE(serial.extent(1), 2048);
+  for (int e = 1; e <= serial.extent(1); ++e)
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(serial(e, k), parallel(e, k)) << e << " " << k;
 }
 
 }  // namespace

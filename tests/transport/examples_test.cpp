@@ -1,0 +1,212 @@
+// End-to-end runs of the biased examples: the resistor's drain current
+// against q mu N W V / L times the discretisation factor of the exponential
+// fitting, the pn diode's forward characteristic (ideality 1, short-diode
+// saturation current) and reverse saturation, and the MOSFET's transfer and
+// output characteristics with Kirchhoff's law at every point. Each runs the
+// program on the example's deck in a scratch folder, with Boltzmann
+// statistics and no recombination, and reads the ".iv" summary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/constants.hpp"
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kT = kBoltzmannEv * 300.0;
+const double kQ = kElementaryCharge;
+
+// ".iv" columns.
+enum { Vg, Vd, Vs, Jng, Jnd, Jns, Jpg, Jpd, Jps, Error, MaxT, AverageT, Count };
+
+std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  size_t n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n < skip) continue;
+    std::vector<double> row;
+    std::istringstream l(line);
+    for (std::string w; l >> w;) row.push_back(std::stod(w));
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Runs one deck of an example folder in the scratch folder; returns the
+// rows of its ".iv" file.
+std::vector<std::vector<double>> run_deck(const test::ScratchDir& dir, const std::string& example,
+                                          const std::string& deck, const std::string& out) {
+  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / example;
+  for (const auto& e : fs::directory_iterator(src))
+    fs::copy_file(e.path(), dir.path() / e.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  // The machine is shared: a few threads unless the caller chose.
+  setenv("OMP_NUM_THREADS", "3", 0);
+  std::string console;
+  const int status = test::run_binary(deck, console);
+  EXPECT_EQ(status, 0) << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
+  return table_of(dir.read(out + ".iv"), 1);
+}
+
+// Every point converged within the deck's iteration limit.
+void expect_converged(const std::vector<std::vector<double>>& iv, double convtol, int maxiter) {
+  for (const auto& r : iv) {
+    ASSERT_EQ(r.size(), 13u);
+    EXPECT_LE(std::abs(r[Error]), convtol) << "Vg " << r[Vg] << " Vd " << r[Vd];
+    EXPECT_LT(r[Count], maxiter) << "Vg " << r[Vg] << " Vd " << r[Vd];
+  }
+}
+
+TEST(TransportExamples, ResistorCurrentIsTheOhmicCurrentTimesTheFittingFactor) {
+  test::ScratchDir dir("example-resistor");
+  const auto iv = run_deck(dir, "resistor", "resistor.inp", "resistor");
+  ASSERT_EQ(iv.size(), 6u);
+  expect_converged(iv, 1e-7, 300);
+  const double mu = 1000.0, n = 1e15, w = 1e-4, len = 5e-4;
+  for (const auto& r : iv) {
+    const double v = r[Vd];
+    if (v == 0.0) continue;
+    const double delta = v / (50 * kT);
+    const double factor = std::pow(2.0 * std::sinh(0.5 * delta) / delta, 2);
+    const double want = kQ * mu * n * w * v / len * factor;
+    // The drain takes in electrons: its electron current is negative.
+    EXPECT_NEAR(-r[Jnd] / want, 1.0, 0.01) << "Vd " << v;
+    EXPECT_NEAR(r[Jnd] + r[Jns], 0.0, 1e-9 * want);
+  }
+}
+
+// The p side (anode, drain) and the n side (cathode, source) of the diode:
+// 1e17 ionised dopants each, 3 um long, 0.1 um wide.
+struct Diode {
+  double na = 1e17, nd = 1e17, base = 3e-4, width = 1e-5;
+  double mun = 1000.0, mup = 400.0;
+  // ni^2 of the deck's material (masses 1.08, 1.08, 0.49, 0.16; gap 1.12).
+  double ni2() const {
+    const double g = 4829363996718209.0 * std::pow(300.0, 1.5);
+    const double nc = g * 1.08 * std::sqrt(1.08);
+    const double nv = g * (0.49 * std::sqrt(0.49) + 0.16 * std::sqrt(0.16));
+    return nc * nv * std::exp(-1.12 / kT);
+  }
+  // The short-diode saturation current with the quasi-neutral widths of the
+  // depletion approximation at bias v.
+  double saturation(double v) const {
+    const double eps = 11.7 * 8.85e-14;
+    const double vbi = kT * std::log(na * nd / ni2());
+    const double wdep = std::sqrt(2.0 * eps * (vbi - v) / kQ * (1.0 / na + 1.0 / nd));
+    const double xp = wdep * nd / (na + nd), xn = wdep * na / (na + nd);
+    return kQ * ni2() * width * (mun * kT / (na * (base - xp)) + mup * kT / (nd * (base - xn)));
+  }
+};
+
+TEST(TransportExamples, PnDiodeForwardIdealityAndSaturationCurrent) {
+  test::ScratchDir dir("example-pn-forward");
+  const auto iv = run_deck(dir, "pn-diode", "pn-diode-forward.inp", "pn-diode-forward");
+  ASSERT_EQ(iv.size(), 15u);
+  expect_converged(iv, 1e-7, 400);
+  const Diode d;
+  auto current = [&](size_t k) { return -(iv[k][Jnd] - iv[k][Jpd]); };  // into the anode
+  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(current(k), current(k - 1));
+  // The ideal region, 0.25 to 0.6 V: ideality factor 1 within 2 %.
+  for (size_t k = 5; k <= 12; ++k) {
+    const double ideality =
+        (iv[k][Vd] - iv[k - 1][Vd]) / (kT * std::log(current(k) / current(k - 1)));
+    EXPECT_NEAR(ideality, 1.0, 0.02) << "Vd " << iv[k][Vd];
+  }
+  // The saturation current within 5 % of the short-diode value.
+  for (size_t k = 6; k <= 10; ++k) {
+    const double v = iv[k][Vd];
+    const double is = current(k) / std::expm1(v / kT);
+    EXPECT_NEAR(is / d.saturation(v), 1.0, 0.05) << "Vd " << v;
+  }
+}
+
+TEST(TransportExamples, PnDiodeReverseCurrentSaturates) {
+  test::ScratchDir dir("example-pn-reverse");
+  const auto iv = run_deck(dir, "pn-diode", "pn-diode-reverse.inp", "pn-diode-reverse");
+  ASSERT_EQ(iv.size(), 11u);
+  expect_converged(iv, 1e-7, 400);
+  const Diode d;
+  // The reverse current: the minority carriers of each side leave through
+  // their own contact (electrons at the anode, holes at the cathode); their
+  // sum is the terminal current, and each is far above the rounding of the
+  // majority-carrier terms.
+  auto reverse = [&](size_t k) { return iv[k][Jnd] + iv[k][Jps]; };
+  for (size_t k = 1; k < iv.size(); ++k) {
+    const double v = iv[k][Vd];
+    EXPECT_NEAR(reverse(k) / (-std::expm1(v / kT) * d.saturation(v)), 1.0, 0.05) << "Vd " << v;
+    // Beyond a few kT the current stays put (the bases shorten a little as
+    // the depletion layer widens).
+    if (v < -0.25) {
+      EXPECT_NEAR(reverse(k) / reverse(k - 1), 1.0, 0.01) << "Vd " << v;
+    }
+  }
+  EXPECT_NEAR(reverse(10) / reverse(3), 1.0, 0.03);
+}
+
+// Sum of the terminal currents of a row (A per unit depth).
+double kirchhoff(const std::vector<double>& r) {
+  return r[Jng] + r[Jnd] + r[Jns] - r[Jpg] - r[Jpd] - r[Jps];
+}
+
+// The terminal currents balance within the resolution of the currents: a
+// millionth of the drain current, and above it the rounding of the
+// quasi-Fermi levels (1e-16 eV) times the conductance of the n+ contact
+// wells (1e-12 A per cm of depth).
+void expect_kirchhoff(const std::vector<std::vector<double>>& iv) {
+  for (const auto& r : iv)
+    EXPECT_LE(std::abs(kirchhoff(r)), 1e-6 * std::abs(r[Jnd]) + 1e-12)
+        << "Vg " << r[Vg] << " Vd " << r[Vd];
+}
+
+TEST(TransportExamples, MosfetTurnsOnAboveThreshold) {
+  test::ScratchDir dir("example-mosfet-idvg");
+  const auto iv = run_deck(dir, "mosfet", "mosfet.inp", "mosfet");
+  ASSERT_EQ(iv.size(), 21u);
+  expect_converged(iv, 1e-6, 400);
+  expect_kirchhoff(iv);
+  auto id = [&](size_t k) { return -iv[k][Jnd]; };
+  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(id(k), id(k - 1)) << "Vg " << iv[k][Vg];
+  // Below threshold the current grows exponentially (the subthreshold slope
+  // of a 20 nm oxide on 1e17 acceptors: 80 to 150 mV per decade) ...
+  for (size_t k = 3; k <= 7; ++k) {
+    const double slope = 0.1 / std::log10(id(k) / id(k - 1));
+    EXPECT_GT(slope, 0.08) << "Vg " << iv[k][Vg];
+    EXPECT_LT(slope, 0.15) << "Vg " << iv[k][Vg];
+  }
+  // ... above it linearly, with a threshold (the intercept of the line
+  // through the points of 1.5 and 2 V) between 0.6 and 1.2 V.
+  const double g = (id(20) - id(15)) / 0.5;
+  const double vt = 2.0 - id(20) / g;
+  EXPECT_GT(vt, 0.6);
+  EXPECT_LT(vt, 1.2);
+  EXPECT_NEAR((id(20) - id(19)) / (id(16) - id(15)), 1.0, 0.3);
+  EXPECT_GT(id(20) / id(0), 1e6);
+}
+
+TEST(TransportExamples, MosfetOutputCharacteristicSaturates) {
+  test::ScratchDir dir("example-mosfet-idvd");
+  const auto iv = run_deck(dir, "mosfet", "mosfet-idvd.inp", "mosfet-idvd");
+  ASSERT_EQ(iv.size(), 25u);
+  expect_converged(iv, 1e-6, 400);
+  expect_kirchhoff(iv);
+  auto id = [&](size_t k) { return -iv[k][Jnd]; };
+  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(id(k), id(k - 1)) << "Vd " << iv[k][Vd];
+  // The output conductance at 1.2 V is a small fraction of that at 0 V.
+  const double glin = (id(1) - id(0)) / 0.05, gsat = (id(24) - id(23)) / 0.05;
+  EXPECT_LT(gsat, 0.15 * glin);
+  EXPECT_GT(gsat, 0.0);
+}
+
+}  // namespace
+}  // namespace semitri
