@@ -1,8 +1,10 @@
 #include "transport/element_current.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "common/constants.hpp"
+#include "common/stop.hpp"
 #include "run/simulation.hpp"
 #include "transport/element_fields.hpp"
 #include "transport/statistics_link.hpp"
@@ -97,6 +99,14 @@ void calculateej(Simulation& sim) {
     }
   }
   if (faulty) raise_mobility_fault(sim.out, fault);
+  // A current density that overflowed would carry inf or NaN into the
+  // mobility models, impact ionisation and heat: stop at the first one.
+  for (int e = 1; e <= ne; ++e)
+    for (int k = 1; k <= 4; ++k)
+      if (!std::isfinite(next(e, k)))
+        stop_run(sim.out, {"Error! the current density of triangle " + std::to_string(e) +
+                           " is not a finite number; the carrier densities overflowed",
+                           "The program stops"});
   for (int e = 1; e <= ne; ++e) {
     m.elemfield(e, kJnx) = next(e, 1);
     m.elemfield(e, kJny) = next(e, 2);

@@ -3,6 +3,10 @@
 // uniformly doped bar.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "common/stop.hpp"
+
 #include <omp.h>
 
 #include <cmath>
@@ -47,6 +51,18 @@ TEST(ElementCurrent, FlatQuasiFermiLevelsCarryNoCurrent) {
   for (int e = 1; e <= d.sim.mesh.nelem; ++e) {
     EXPECT_NEAR(d.sim.mesh.elemfield(e, kJpx), 0.0, 1e-20) << e;
     EXPECT_NEAR(d.sim.mesh.elemfield(e, kJpy), 0.0, 1e-20) << e;
+  }
+}
+
+TEST(ElementCurrent, ANonFiniteCurrentStopsTheRun) {
+  test::Device d;
+  biased_bar(d, false, 0.5);
+  d.sim.systems.efn(1) = std::numeric_limits<double>::quiet_NaN();
+  try {
+    calculateej(d.sim);
+    FAIL() << "a NaN quasi-Fermi level must not give currents";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status(), 1);
   }
 }
 
