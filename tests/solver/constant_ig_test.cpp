@@ -200,8 +200,8 @@ TEST(ConstantIg, RestartForgetsTheCurrentsButKeepsTheTrials) {
 // change of the gate's contact value.
 // A MOS capacitor (gate on oxide over p-type silicon, back contact); nodes
 // numbered along y, the surface node of the silicon is row 40.
-test::DeviceSpec mos_capacitor() {
-  test::DeviceSpec d;
+test::DeviceLayout mos_capacitor() {
+  test::DeviceLayout d;
   test::Material si = test::silicon(-1e17);
   si.dopenergy = -1.0;
   d.regions = {si, test::oxide()};
@@ -218,7 +218,7 @@ test::DeviceSpec mos_capacitor() {
 }
 
 TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
-  const test::DeviceSpec d = mos_capacitor();
+  const test::DeviceLayout d = mos_capacitor();
   test::Device dev(d);
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;
@@ -272,7 +272,7 @@ TEST(ConstantIg, FindsTheGateOffsetOfAMosCapacitor) {
 // gate voltage: with no gate current flowing the point stays there, and its
 // potential is that of the plain point at the gate voltage plus the offset.
 TEST(ConstantIg, SweepPointsStartAtTheFirstTrialOffset) {
-  const test::DeviceSpec d = mos_capacitor();
+  const test::DeviceLayout d = mos_capacitor();
   auto solve = [&](double vg, bool constig) {
     test::Device dev(d);
     Settings& s = dev.sim.settings;
@@ -323,7 +323,7 @@ namespace {
 // which may stop a point while the search still moves.
 TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
   for (double target : {1e-6, 1e-5, 2e-4}) {
-    test::DeviceSpec d;
+    test::DeviceLayout d;
     test::Material n = test::silicon(1e16);
     n.dopenergy = -1.0;
     d.regions = {n};

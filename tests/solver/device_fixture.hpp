@@ -46,20 +46,20 @@ inline Material oxide() {
 
 enum class Side { left, right, bottom, top };
 
-struct ContactSpec {
+struct ContactSide {
   int code;
   Side side;
   double lo = -1e30, hi = 1e30;  // range along the side, cm
 };
 
-struct DeviceSpec {
+struct DeviceLayout {
   int nx = 10, ny = 2;
   double width = 1e-4, height = 1e-5;  // cm
   std::vector<Material> regions;
   // Region of a triangle by its centroid and of a node by its position.
   std::function<int(double, double)> elem_region = [](double, double) { return 1; };
   std::function<int(double, double)> node_region;  // default: elem_region
-  std::vector<ContactSpec> contacts;
+  std::vector<ContactSide> contacts;
   double opertemp = 300.0;
   // Graded grids: when given, the node coordinates along x or y (cm, rising),
   // in place of the uniform nx or ny cells over width or height.
@@ -68,10 +68,10 @@ struct DeviceSpec {
 
 // Nodes are numbered column by column (along y first), so that a long thin
 // device has a narrow band.
-inline int grid_node(const DeviceSpec& d, int i, int j) { return i * (d.ny + 1) + j + 1; }
+inline int grid_node(const DeviceLayout& d, int i, int j) { return i * (d.ny + 1) + j + 1; }
 
 // Builds the device into sim (mesh, parameters, pattern, settings).
-inline void build_device(Simulation& sim, DeviceSpec d) {
+inline void build_device(Simulation& sim, DeviceLayout d) {
   if (!d.xs.empty()) d.nx = static_cast<int>(d.xs.size()) - 1;
   if (!d.ys.empty()) d.ny = static_cast<int>(d.ys.size()) - 1;
   Mesh& m = sim.mesh;
@@ -99,7 +99,7 @@ inline void build_device(Simulation& sim, DeviceSpec d) {
   // between neighbours.
   std::vector<std::vector<int>> lists;
   size_t longest = 1;
-  for (const ContactSpec& c : d.contacts) {
+  for (const ContactSide& c : d.contacts) {
     std::vector<int> nodes;
     const bool vertical = c.side == Side::left || c.side == Side::right;
     const int n = vertical ? d.ny : d.nx;
@@ -211,11 +211,11 @@ inline void build_device(Simulation& sim, DeviceSpec d) {
 struct Device {
   std::ostringstream console;
   Simulation sim{console, 7};
-  explicit Device(const DeviceSpec& d) { build_device(sim, d); }
+  explicit Device(const DeviceLayout& d) { build_device(sim, d); }
 };
 
 // The potential along the bottom row, node by node from the left.
-inline std::vector<double> bottom_row(const Simulation& sim, const DeviceSpec& d,
+inline std::vector<double> bottom_row(const Simulation& sim, const DeviceLayout& d,
                                       const Array1<double>& v) {
   std::vector<double> row;
   for (int i = 0; i <= d.nx; ++i) row.push_back(v(grid_node(d, i, 0)));

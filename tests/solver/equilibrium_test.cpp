@@ -17,7 +17,7 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
 constexpr double kT300 = kBoltzmannEv * 300.0;
@@ -26,8 +26,8 @@ double ni2(const test::Material& m) {
   return m.nc * (m.nvh + m.nvl) * std::exp(-m.gap / kT300);
 }
 
-DeviceSpec pn_diode(double na, double nd, int nx) {
-  DeviceSpec d;
+DeviceLayout pn_diode(double na, double nd, int nx) {
+  DeviceLayout d;
   d.nx = nx;
   d.ny = 2;
   d.width = 2e-4;
@@ -47,7 +47,7 @@ TEST(Equilibrium, PnJunctionMatchesTheAbruptJunction) {
     double na, nd;
   } cases[] = {{1e16, 1e16}, {1e17, 1e16}};
   for (const Case& c : cases) {
-    const DeviceSpec d = pn_diode(c.na, c.nd, 400);
+    const DeviceLayout d = pn_diode(c.na, c.nd, 400);
     Device dev(d);
     Simulation& sim = dev.sim;
     test::ScratchDir dir("pn-equilibrium");
@@ -87,7 +87,7 @@ TEST(Equilibrium, PnJunctionMatchesTheAbruptJunction) {
 // A uniform n-type block between two ohmic contacts is flat at the contact's
 // charge-neutral level, kT ln(Nc / ND) for full ionisation.
 TEST(Equilibrium, UniformBlockIsFlatAtTheNeutralLevel) {
-  DeviceSpec d;
+  DeviceLayout d;
   d.nx = 20;
   d.ny = 4;
   d.width = 1e-4;
@@ -114,7 +114,7 @@ namespace {
 // Fermi-Dirac statistics: a degenerately doped block is flat at the level
 // where Nc F1/2(-level/kT) equals the ionised donors.
 TEST(Equilibrium, FermiDiracBlockIsFlatAtTheDegenerateLevel) {
-  DeviceSpec d;
+  DeviceLayout d;
   d.nx = 8;
   d.ny = 2;
   d.width = 1e-4;

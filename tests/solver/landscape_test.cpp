@@ -24,8 +24,8 @@ constexpr double kGap = 1.42;
 
 // A strip of nx cells along x, one cell high: with natural boundaries the
 // landscape of a potential that depends on x only is one-dimensional.
-test::DeviceSpec strip(int nx, double width) {
-  test::DeviceSpec d;
+test::DeviceLayout strip(int nx, double width) {
+  test::DeviceLayout d;
   test::Material m = test::silicon(0.0);
   m.gap = kGap;
   d.regions = {m};
@@ -38,7 +38,7 @@ test::DeviceSpec strip(int nx, double width) {
 }
 
 struct Strip {
-  test::DeviceSpec d;
+  test::DeviceLayout d;
   test::Device dev;
   Simulation& sim;
   Strip(int nx, double width, double mass) : d(strip(nx, width)), dev(d), sim(dev.sim) {
@@ -222,8 +222,8 @@ TEST(Landscape, HolesMirrorElectronsAndShiftsFollowTheCards) {
 // A pn diode swept at equilibrium with $landscape2D: the landscapes after
 // the point are the columns 18 to 20 of ".fet"; with $landscapeDOS they are
 // solved inside the iteration as well and their shifts enter the densities.
-test::DeviceSpec pn_diode() {
-  test::DeviceSpec d;
+test::DeviceLayout pn_diode() {
+  test::DeviceLayout d;
   test::Material p = test::silicon(-1e17), n = test::silicon(1e17);
   p.dopenergy = n.dopenergy = -1.0;
   d.regions = {p, n};

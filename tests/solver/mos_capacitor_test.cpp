@@ -17,15 +17,15 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
 constexpr double kT = kBoltzmannEv * 300.0;
 constexpr double kTox = 1e-6, kTsi = 1e-4;  // cm
 constexpr double kNa = 1e17;
 
-DeviceSpec mos() {
-  DeviceSpec d;
+DeviceLayout mos() {
+  DeviceLayout d;
   test::Material si = test::silicon(-kNa);
   si.dopenergy = -1.0;  // fully ionised
   d.regions = {si, test::oxide()};
@@ -71,7 +71,7 @@ double surface_potential_of(double vg, double vfb) {
 }
 
 TEST(MosCapacitor, SurfacePotentialFollowsTheChargeRelation) {
-  const DeviceSpec d = mos();
+  const DeviceLayout d = mos();
   Device dev(d);
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;
@@ -86,7 +86,7 @@ TEST(MosCapacitor, SurfacePotentialFollowsTheChargeRelation) {
   const double vfb = s.schottky - xi - (4.05 - 0.95);
   const std::string con = dev.console.str();
   EXPECT_EQ(con.find("not available"), std::string::npos);
-  const int bulk = 1, surface = test::grid_node(DeviceSpec(d), 0, 0);
+  const int bulk = 1, surface = test::grid_node(DeviceLayout(d), 0, 0);
   (void)bulk;
   (void)surface;
   int points = 0;
@@ -139,7 +139,7 @@ namespace {
 // is solved once with the gate at the pulse voltage; the steady potential
 // stays, and the pulse fields go to ".pulsevc" and ".pulsee".
 TEST(MosCapacitor, PulseModeSolvesTheGateAtThePulseVoltage) {
-  DeviceSpec d = mos();
+  DeviceLayout d = mos();
   Device dev(d);
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;

@@ -16,11 +16,11 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
-DeviceSpec two_materials() {
-  DeviceSpec d;
+DeviceLayout two_materials() {
+  DeviceLayout d;
   d.nx = 6;
   d.ny = 3;
   d.width = 6e-5;
@@ -66,7 +66,7 @@ TEST(PoissonFill, BandOffsetsOnlyAtMaterialInterfaces) {
     bool expect_terms;
   } cases[] = {{0.0, false, false}, {0.6, false, true}, {0.0, true, true}};
   for (const Case& c : cases) {
-    DeviceSpec d = two_materials();
+    DeviceLayout d = two_materials();
     d.regions[1].par6 = c.par6;
     Device dev(d);
     dev.sim.settings.affinity = c.affinity;
@@ -89,7 +89,7 @@ TEST(PoissonFill, BandOffsetsOnlyAtMaterialInterfaces) {
 // regions puts -q (P2 - P1) H into rhspol in total, and a second sequence of
 // iterations on the same rebuild does not add it again.
 TEST(PoissonFill, PolarizationChargeOfAStepIsCountedOnce) {
-  DeviceSpec d = two_materials();
+  DeviceLayout d = two_materials();
   d.regions[1] = d.regions[0];
   d.regions[0].polx = 1e12;
   d.regions[1].polx = 1e12;
@@ -118,7 +118,7 @@ TEST(PoissonFill, PolarizationChargeOfAStepIsCountedOnce) {
 // -15 x (edge length) at both ends of every code-11 edge; a contact node
 // drops it.
 TEST(PoissonFill, BoundaryEdgeTermOnCodeElevenEdges) {
-  DeviceSpec d = two_materials();
+  DeviceLayout d = two_materials();
   d.contacts = {{3, Side::left}, {11, Side::top}};
   Device dev(d);
   fillpoisson(dev.sim, 0);
@@ -134,7 +134,7 @@ TEST(PoissonFill, BoundaryEdgeTermOnCodeElevenEdges) {
 // A slab with a fixed charge N between two contacts held at 0: the linear
 // solve gives psi(x) = -q N x (L - x) / (2 eps) at every node.
 TEST(PoissonFill, UniformChargeGivesTheParabola) {
-  DeviceSpec d;
+  DeviceLayout d;
   d.nx = 12;
   d.ny = 2;
   d.width = 1e-4;
@@ -165,7 +165,7 @@ TEST(PoissonFill, UniformChargeGivesTheParabola) {
 // other rows are moved to their right-hand side, and a node listed in two
 // contact objects is held at the first object's value in both places.
 TEST(PoissonContacts, RowsColumnsAndTheFirstObjectWins) {
-  DeviceSpec d = two_materials();
+  DeviceLayout d = two_materials();
   d.contacts = {{2, Side::left}, {3, Side::bottom}};
   Device dev(d);
   Simulation& sim = dev.sim;
@@ -257,7 +257,7 @@ TEST(PoissonContacts, ValueOfEachContactKind) {
 // independent of the warm start, and the intrinsic level without doping.
 TEST(PoissonContacts, NeutralLevelSolvesChargeNeutrality) {
   const double kt = kBoltzmannEv * 300.0;
-  DeviceSpec d = two_materials();
+  DeviceLayout d = two_materials();
   d.regions[0].dopenergy = -1.0;
   d.regions[1].dopenergy = -1.0;
   {

@@ -21,8 +21,8 @@ namespace {
 
 constexpr double kTsi = 2e-5, kTox = 5e-7;
 
-test::DeviceSpec mos_capacitor() {
-  test::DeviceSpec d;
+test::DeviceLayout mos_capacitor() {
+  test::DeviceLayout d;
   test::Material si = test::silicon(-1e17);
   si.dopenergy = -1.0;
   d.regions = {si, test::oxide()};
@@ -38,7 +38,7 @@ test::DeviceSpec mos_capacitor() {
 }
 
 struct Mos {
-  test::DeviceSpec d = mos_capacitor();
+  test::DeviceLayout d = mos_capacitor();
   test::Device dev{d};
   Simulation& sim = dev.sim;
   explicit Mos(double vg, double vshift = 0.0) {
@@ -133,7 +133,7 @@ TEST(PoissonExternal, IsLinearInThePulseVoltage) {
   sim.settings.pulsevoltage = -0.25;
   poissonexternal(sim, 0.5, 0.0, 0.0, 1);
   const auto two = table_of(dir.read(name));
-  const test::DeviceSpec& d = mos.d;
+  const test::DeviceLayout& d = mos.d;
   const int top = static_cast<int>(d.ys.size()) - 1;
   for (int i = 0; i <= d.nx; ++i)
     for (int j = 0; j <= top; ++j) {

@@ -20,7 +20,7 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
 TEST(PoissonNewton, ErrorIsTheSignedLargestUpdate) {
@@ -63,7 +63,7 @@ TEST(PoissonNewton, DampingFollowsTheTable) {
 // A large charge makes updates beyond the clamp: those nodes move by exactly
 // updlimitkt kT at the operating temperature, the others by the damped update.
 TEST(PoissonNewton, UpdatesBeyondTheLimitAreClampedUndamped) {
-  DeviceSpec d;
+  DeviceLayout d;
   d.nx = 10;
   d.ny = 1;
   d.width = 1e-3;
@@ -106,7 +106,7 @@ TEST(PoissonNewton, UpdatesBeyondTheLimitAreClampedUndamped) {
 // their charge-neutral level, undoped nodes on the linear solution for the
 // contact values.
 TEST(PoissonNewton, GuessStartsDopedNodesAtTheirNeutralLevel) {
-  DeviceSpec d;
+  DeviceLayout d;
   d.nx = 12;
   d.ny = 1;
   d.width = 1.2e-4;
@@ -145,8 +145,8 @@ int count_lines(const std::string& text, const std::string& start) {
   return n;
 }
 
-DeviceSpec uniform_block() {
-  DeviceSpec d;
+DeviceLayout uniform_block() {
+  DeviceLayout d;
   d.nx = 6;
   d.ny = 2;
   d.width = 1e-4;
@@ -156,8 +156,8 @@ DeviceSpec uniform_block() {
   return d;
 }
 
-DeviceSpec pn_junction() {
-  DeviceSpec d = uniform_block();
+DeviceLayout pn_junction() {
+  DeviceLayout d = uniform_block();
   d.nx = 40;
   d.regions = {test::silicon(-1e16), test::silicon(1e17)};
   d.elem_region = [](double x, double) { return x < 0.5e-4 ? 1 : 2; };
@@ -168,7 +168,7 @@ DeviceSpec pn_junction() {
 // stops after maxiter and says that the point did not converge.
 TEST(BiasPoint, IterationCountRules) {
   struct Case {
-    DeviceSpec device;
+    DeviceLayout device;
     int maxiter, lines;
     bool warned;
   } cases[] = {{uniform_block(), 1500, 5, false}, {pn_junction(), 3, 3, true}};
@@ -206,7 +206,7 @@ TEST(BiasPoint, BiasPointSolveRunsFourIterationsAndOneLine) {
 // A Poisson update that is not a number stops the point with a message
 // instead of counting as converged, and no summary row is written.
 TEST(BiasPoint, NonFiniteUpdateStopsThePoint) {
-  DeviceSpec d = uniform_block();
+  DeviceLayout d = uniform_block();
   Device dev(d);
   dev.sim.mesh.dopextra(test::grid_node(d, 3, 1)) = std::nan("");
   test::ScratchDir dir("nan-update");
@@ -267,7 +267,7 @@ TEST(BiasPoint, DrainBiasRunsTheContinuitySteps) {
 }
 
 TEST(BiasSweep, DeviceWithoutPoissonContactStopsAtSetUp) {
-  DeviceSpec d = uniform_block();
+  DeviceLayout d = uniform_block();
   d.contacts = {{0, Side::left}, {11, Side::right}};
   Device dev(d);
   test::ScratchDir dir("no-contact");

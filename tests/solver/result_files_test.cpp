@@ -16,7 +16,7 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -33,8 +33,8 @@ std::vector<double> numbers_of(const std::string& line) {
   return v;
 }
 
-DeviceSpec diode() {
-  DeviceSpec d;
+DeviceLayout diode() {
+  DeviceLayout d;
   d.nx = 30;
   d.ny = 2;
   d.width = 1e-4;
@@ -48,7 +48,7 @@ DeviceSpec diode() {
 const char* kTag = "dev.vd0.000vg0.000vs0.000";
 
 TEST(ResultFiles, LayoutsOfAnEquilibriumRun) {
-  const DeviceSpec d = diode();
+  const DeviceLayout d = diode();
   Device dev(d);
   test::ScratchDir dir("layouts");
   biassweep(dev.sim);
@@ -137,7 +137,7 @@ TEST(ResultFiles, RestartFromFetStartsConverged) {
 
 // Region sums: integrals of the vertex means, and the first holding window.
 TEST(ResultFiles, RegionAndWindowSums) {
-  DeviceSpec d = diode();
+  DeviceLayout d = diode();
   Device dev(d);
   Simulation& sim = dev.sim;
   Mesh& m = sim.mesh;

@@ -22,7 +22,7 @@ namespace semitri {
 namespace {
 
 using test::Device;
-using test::DeviceSpec;
+using test::DeviceLayout;
 using test::Side;
 
 // Bare run context with a table of n rows, three regions and four nodes
@@ -203,8 +203,8 @@ TEST(TrapMemorySweep, RefusesZeroDecayTimesAndTablesBeyondNinetyNineRows) {
 
 // A MOS capacitor (gate on oxide over p-type silicon): no current flows, so
 // every point is solved by the Poisson equation alone.
-DeviceSpec small_mos() {
-  DeviceSpec d;
+DeviceLayout small_mos() {
+  DeviceLayout d;
   test::Material si = test::silicon(-1e17);
   si.dopenergy = -1.0;
   d.regions = {si, test::oxide()};
@@ -228,7 +228,7 @@ int lines_of(const std::string& text) {
 // The first pass runs the deck's ranges; each table row is one more pass,
 // with its ranges, and its files carry "-Loop-" and the pass number.
 TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
-  const DeviceSpec d = small_mos();
+  const DeviceLayout d = small_mos();
   Device dev(d);
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;

@@ -32,7 +32,7 @@ struct Resistor {
   test::Device d;
   double nd = 1e17;
   void build(int nx, int ny, double vd, bool ntype = true, bool alternate = false) {
-    test::BarSpec b;
+    test::BarShape b;
     b.nx = nx, b.ny = ny, b.alternate = alternate;
     test::BarMaterial mat;
     mat.doping = ntype ? nd : -nd;
@@ -73,7 +73,7 @@ TEST(ContinuityStep, EquilibriumIsAFixedPoint) {
     EXPECT_NEAR(sys.efp(i), 0.0, 1e-12) << i;
   }
   const State& st = r.d.sim.state;
-  const double scale = kElementaryCharge * 1000.0 * 1e17 * r.d.spec.width * kT300 / r.d.spec.length;
+  const double scale = kElementaryCharge * 1000.0 * 1e17 * r.d.shape.width * kT300 / r.d.shape.length;
   EXPECT_NEAR(st.curndrain, 0.0, 1e-9 * scale);
   EXPECT_NEAR(st.curnsource, 0.0, 1e-9 * scale);
   EXPECT_NEAR(st.curpdrain, 0.0, 1e-9 * scale);
@@ -84,7 +84,7 @@ TEST(ContinuityStep, EquilibriumWithRecombinationUnderFermiDirac) {
   // radiative recombination on: the steps keep the equilibrium level and
   // every node's net rate is zero.
   test::Device d;
-  test::BarSpec b;
+  test::BarShape b;
   b.nx = 8, b.ny = 2;
   test::BarMaterial mat;
   mat.doping = 5e19;
@@ -129,14 +129,14 @@ TEST(ContinuityStep, ResistorCurrentCarriesTheFittingFactor) {
     ddsolve(r.d.sim);
     const State& st = r.d.sim.state;
     const double delta = c.vd / (c.nx * kT300);
-    const double ohm = kElementaryCharge * 1000.0 * r.nd * r.d.spec.width * c.vd / r.d.spec.length;
+    const double ohm = kElementaryCharge * 1000.0 * r.nd * r.d.shape.width * c.vd / r.d.shape.length;
     const double want = ohm * fitting_factor(delta);
     EXPECT_LT(st.curndrain, 0.0);
     EXPECT_NEAR(-st.curndrain, want, c.tol * want) << "delta " << delta;
     EXPECT_NEAR(st.curnsource + st.curndrain, 0.0, 1e-9 * want);
     if (c.alternate) continue;
     for (int i = 1; i <= r.d.sim.mesh.nnode; ++i)
-      EXPECT_NEAR(r.d.sim.systems.efn(i), -c.vd * r.d.sim.mesh.xnode(i) / r.d.spec.length,
+      EXPECT_NEAR(r.d.sim.systems.efn(i), -c.vd * r.d.sim.mesh.xnode(i) / r.d.shape.length,
                   1e-9 * kT300);
   }
 }
@@ -147,8 +147,8 @@ TEST(ContinuityStep, HoleResistorAndTheTotalCurrent) {
   ddsolvehole(r.d.sim);
   const State& st = r.d.sim.state;
   const double delta = 0.01 / (10 * kT300);
-  const double want = kElementaryCharge * 400.0 * r.nd * r.d.spec.width * 0.01 /
-                      r.d.spec.length * fitting_factor(delta);
+  const double want = kElementaryCharge * 400.0 * r.nd * r.d.shape.width * 0.01 /
+                      r.d.shape.length * fitting_factor(delta);
   // Holes flow from source to drain: the drain takes in holes, the total
   // current curn - curp out of the drain is negative like the electron
   // resistor's.
@@ -278,7 +278,7 @@ TEST(ContinuityContacts, ANodeInTwoContactsHoldsTheFirstValue) {
 
 TEST(ContinuityContacts, LevelsOfTheCodes) {
   test::Device d;
-  d.build(test::BarSpec{});
+  d.build(test::BarShape{});
   Settings& s = d.sim.settings;
   State& st = d.sim.state;
   st.vgate = 1.0, st.constigoffset = 0.5, s.vshift = 0.25;
@@ -345,7 +345,7 @@ TEST(TerminalCurrents, Families) {
 
 TEST(SchottkyTerms, ThermionicEmissionOfAGateBoundary) {
   test::Device d;
-  test::BarSpec b;
+  test::BarShape b;
   b.nx = 4, b.ny = 2, b.length = 4e-4, b.width = 1e-4, b.top = 11;
   d.build(b);
   Settings& s = d.sim.settings;
@@ -380,7 +380,7 @@ TEST(SchottkyTerms, ThermionicEmissionOfAGateBoundary) {
 
 TEST(QuasiFermiLevels, BoundsAndRepairs) {
   test::Device d;
-  test::BarSpec b;
+  test::BarShape b;
   b.nx = 1, b.ny = 1;
   d.build(b);
   Systems& sys = d.sim.systems;

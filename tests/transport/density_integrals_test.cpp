@@ -16,7 +16,7 @@ struct DensityIntegralTest : ::testing::Test {
   test::Device d;
   ElementData data() const { return {d.sim.settings, d.sim.statistics, d.sim.mesh, d.sim.systems}; }
   void SetUp() override {
-    test::BarSpec b;
+    test::BarShape b;
     b.nx = 1, b.ny = 1, b.length = 3e-6, b.width = 2e-6;
     d.build(b);
   }

@@ -24,7 +24,7 @@ using test::kT300;
 // An n-type bar with the drain at +vd: the band edge and efn fall linearly
 // along x, the density stays nd.
 void biased_bar(test::Device& d, bool clockwise, double vd) {
-  test::BarSpec b;
+  test::BarShape b;
   b.nx = 8, b.ny = 3, b.clockwise = clockwise;
   test::BarMaterial mat;
   mat.doping = 1e17;
@@ -74,9 +74,9 @@ TEST(ElementCurrent, DriftCurrentOfAUniformBar) {
   test::Device d;
   biased_bar(d, false, vd);
   calculateej(d.sim);
-  const double delta = vd / (d.spec.nx * kT300);
-  const double want = kElementaryCharge * 1000.0 * 1e17 * vd / d.spec.length;
-  const double wantp = kElementaryCharge * 400.0 * d.sim.mesh.pdens(1) * vd / d.spec.length;
+  const double delta = vd / (d.shape.nx * kT300);
+  const double want = kElementaryCharge * 1000.0 * 1e17 * vd / d.shape.length;
+  const double wantp = kElementaryCharge * 400.0 * d.sim.mesh.pdens(1) * vd / d.shape.length;
   double meann = 0.0, meanp = 0.0, area = 0.0;
   const Mesh& m = d.sim.mesh;
   for (int e = 1; e <= m.nelem; ++e) {
@@ -111,7 +111,7 @@ TEST(ElementCurrent, ThreadsGiveTheSerialResult) {
   // potential and quasi-Fermi levels of some shape.
   auto run = [](int threads) {
     test::Device d;
-    test::BarSpec b;
+    test::BarShape b;
     b.nx = 48, b.ny = 24, b.alternate = true;
     d.build(b);
     d.set_state([](double x, double y) { return 0.3 * std::sin(4e4 * x) + 2e3 * y; },

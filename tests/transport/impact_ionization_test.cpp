@@ -15,7 +15,7 @@ namespace {
 struct ImpactTest : ::testing::Test {
   test::Device d;
   void SetUp() override {
-    test::BarSpec b;
+    test::BarShape b;
     b.nx = 1, b.ny = 1;
     d.build(b);
     Settings& s = d.sim.settings;

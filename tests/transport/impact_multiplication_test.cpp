@@ -26,7 +26,7 @@ struct Avalanche {
 // injected carrier's current where it leaves to where it enters.
 double multiplication(const Avalanche& a) {
   test::Device d;
-  test::BarSpec b;
+  test::BarShape b;
   b.nx = 400, b.ny = 1, b.length = 1e-4, b.width = 1e-5, b.left = 3, b.right = 4;
   d.build(b);
   Settings& s = d.sim.settings;

@@ -50,7 +50,7 @@ struct RecombinationTest : ::testing::Test {
   Device d;
   bool recombon = false;
   void SetUp() override {
-    test::BarSpec b;
+    test::BarShape b;
     b.nx = 4;
     b.ny = 1;
     d.build(b);

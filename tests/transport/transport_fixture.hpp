@@ -26,7 +26,7 @@ namespace semitri::test {
 
 inline constexpr double kT300 = kBoltzmannEv * 300.0;
 
-struct BarSpec {
+struct BarShape {
   int nx = 10, ny = 2;             // cells along x and y
   double length = 1e-4, width = 2e-5;  // cm
   // Codes of the left, right, bottom and top edges (0: no contact).
@@ -42,17 +42,17 @@ struct BarMaterial {
   double doping = 0.0;
 };
 
-inline int bar_node(const BarSpec& b, int i, int j) { return j * (b.nx + 1) + i + 1; }
+inline int bar_node(const BarShape& b, int i, int j) { return j * (b.nx + 1) + i + 1; }
 
 // A fresh device: console in `console`.
 struct Device {
   std::ostringstream console;
   Simulation sim{console, 4321};
-  BarSpec spec;
+  BarShape shape;
   BarMaterial mat;
 
-  void build(const BarSpec& b, const BarMaterial& mm = BarMaterial{}) {
-    spec = b;
+  void build(const BarShape& b, const BarMaterial& mm = BarMaterial{}) {
+    shape = b;
     mat = mm;
     Mesh& m = sim.mesh;
     Settings& s = sim.settings;
