@@ -7,6 +7,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "numerics/element_geometry.hpp"
 #include "numerics/element_integrals.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
@@ -74,17 +75,11 @@ double solve_landscape(Simulation& sim, const std::vector<double>& v, double s, 
     }
     const double ax = landscape_coefficient(sim.settings.effmass(kx, r));
     const double ay = landscape_coefficient(sim.settings.effmass(ky, r));
-    int m[3];
-    double x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      m[k] = mesh.elemnode(k + 1, e);
-      x[k] = mesh.xnode(m[k]);
-      y[k] = mesh.ynode(m[k]);
-    }
-    const double area = mesh.elemarea(e);
-    const double twoa = 2.0 * area;
-    const double b[3] = {(y[1] - y[2]) / twoa, (y[2] - y[0]) / twoa, (y[0] - y[1]) / twoa};
-    const double c[3] = {(x[2] - x[1]) / twoa, (x[0] - x[2]) / twoa, (x[1] - x[0]) / twoa};
+    const ShapeGradients g = shape_gradients(mesh, e);
+    const int* m = g.node;
+    const double area = g.area;
+    const double* b = g.b;
+    const double* c = g.c;
     for (int j = 0; j < 3; ++j) {
       // The potential term of row j takes W at vertex j only.
       const double wj = w[static_cast<size_t>(m[j] - 1)];

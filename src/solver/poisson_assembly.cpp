@@ -4,6 +4,7 @@
 
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "numerics/element_geometry.hpp"
 #include "numerics/element_integrals.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/simulation.hpp"
@@ -21,17 +22,11 @@ void permittivity_loop(Simulation& sim) {
   Systems& sys = sim.systems;
   const bool affinity = sim.settings.affinity;
   for (int e = 1; e <= mesh.nelem; ++e) {
-    int m[3];
-    double x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      m[k] = mesh.elemnode(k + 1, e);
-      x[k] = mesh.xnode(m[k]);
-      y[k] = mesh.ynode(m[k]);
-    }
-    const double area = mesh.elemarea(e);
-    const double twoa = 2.0 * area;
-    const double b[3] = {(y[1] - y[2]) / twoa, (y[2] - y[0]) / twoa, (y[0] - y[1]) / twoa};
-    const double c[3] = {(x[2] - x[1]) / twoa, (x[0] - x[2]) / twoa, (x[1] - x[0]) / twoa};
+    const ShapeGradients g = shape_gradients(mesh, e);
+    const int* m = g.node;
+    const double area = g.area;
+    const double* b = g.b;
+    const double* c = g.c;
     const double epsx = mesh.epselem(1, e), epsy = mesh.epselem(2, e);
     // Band offset of each vertex: the stiffness acts on the band edge of the
     // triangle's own material, so that the vacuum level stays continuous.
