@@ -12,6 +12,7 @@
 #include "common/stop.hpp"
 #include "run/cards.hpp"
 #include "run/simulation.hpp"
+#include "solver/trap_memory.hpp"
 
 namespace semitri {
 
@@ -226,6 +227,10 @@ void card_useconstig(DeckReader& rd, Simulation& sim) {
                              &s.constigdv, &s.constigtol});
   say(rd.out, "use constIg mode", s.constigtarget, s.constigvstart, s.constigvstop,
       s.constigdv, s.constigtol);
+  // The search meets the target within a tolerance relative to the current:
+  // a target of zero can never be met.
+  if (s.constigtarget == 0.0)
+    refuse(rd, "Error in $useconstIg, the target gate current must not be 0, Program stop");
   // Whole steps between the first and the last trial voltage; a zero step
   // gives an infinite or undefined quotient and counts as no step.
   const double q = (s.constigvstop - s.constigvstart) / s.constigdv;
@@ -254,6 +259,8 @@ void card_trapmemorymode(DeckReader& rd, Simulation& sim) {
   if (s.ntrapmemsweep < 0 || s.ntrapmemregion < 0)
     refuse(rd, "Error in $Trapmemorymode, the numbers of sweeps and regions should not be "
                "negative, Program stop");
+  // The passes are numbered into the file names from 1 to 99.
+  check_trapmemory_rows(rd.out, s);
 
   const int nreg = s.ntotalregion > 0 ? s.ntotalregion : 0;
   s.trapmemsweep.allocate(5, s.ntrapmemsweep);

@@ -38,8 +38,10 @@ std::string biastag(double vg, double vs, double vd, int loop) {
   std::string tag = tag_field("vd", vd, voltage_width(vd, sp(-99.995)));
   tag += tag_field("vg", vg, voltage_width(vg, sp(-99.9995)));
   tag += tag_field("vs", vs, source_width(vs));
+  // The pass number of a trap-memory sweep must survive in the name, so a
+  // tag is never cut: a longer one is kept whole.
   if (loop >= 1 && loop <= 99) tag += "-Loop-" + std::to_string(loop);
-  return pad(tag, kBiasTagWidth);
+  return tag.size() >= kBiasTagWidth ? tag : pad(tag, kBiasTagWidth);
 }
 
 std::string bias_file_name(const std::string& outfilename, const std::string& tag,

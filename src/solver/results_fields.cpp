@@ -11,6 +11,7 @@
 #include "numerics/element_integrals.hpp"
 #include "run/simulation.hpp"
 #include "solver/result_names.hpp"
+#include "transport/mobility.hpp"
 
 namespace semitri {
 
@@ -57,16 +58,9 @@ void write_pulsevc(Simulation& sim, const std::string& name) {
   close_checked(sim.out, f, name);
 }
 
-// The constant (region) mobility is the only model of this build; the field
-// and table models come with the transport models.
+// The mobility of a triangle by the deck's mobility models.
 double element_mobility(Simulation& sim, int e, int code) {
-  const Settings& s = sim.settings;
-  if (s.usedvprofile || s.useevprofile || s.useevversust || s.useemufunc || s.useemunfunc ||
-      s.useemupfunc || s.usefieldmufunc)
-    stage_not_available(sim.out, "ELEMENTMOBILITY");
-  if (code <= 2) return sim.mesh.munelem(e);
-  if (code <= 4) return sim.mesh.mupelem(e);
-  return 0.0;
+  return elementmobility(sim.out, sim.settings, sim.mesh, e, code);
 }
 
 double write_element_files(Simulation& sim, const std::string& base) {

@@ -27,6 +27,8 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
        "do not fit in the total region number 2"},
       {"$totalregion\n2\n$triregionnumber\n1\n", "Error, you forgot to setup the $triranges"},
       {"$totalregion\n2\n$errors\nNaN\n", "Error reading specification file. Please recheck."},
+      {"$useconstIg\n0 0 1 0.1 1e-3\n", "the target gate current must not be 0"},
+      {"$totalregion\n2\n$Trapmemorymode\n1 100 0\n", "at most 99"},
   };
   for (const auto& c : cases) {
     test::DeckFixture f;

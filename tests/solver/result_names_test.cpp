@@ -46,12 +46,13 @@ TEST(ResultNames, BiasTagFieldsAndWidths) {
       {9.9996, 0, 0, 0, "vd*****vg0.000vs0.000"},
       {0, 0, 150, 0, "vd0.000vg0.000vs******"},
       {0, 0, 12.5, 0, "vd0.000vg0.000vs12.500"},
-      // 10 + 10 + 9 + 8 characters keep their first 30.
-      {1500, 1500, -12.345, 12, std::string("vd1500.000vg1500.000vs-12.345-Loop-12").substr(0, 30)},
+      // A tag longer than its 30 columns is kept whole, so that the passes
+      // of a trap-memory run keep apart.
+      {1500, 1500, -12.345, 12, "vd1500.000vg1500.000vs-12.345-Loop-12"},
   };
   for (const Case& c : cases) {
     const std::string tag = biastag(c.vg, c.vs, c.vd, c.loop);
-    EXPECT_EQ(tag.size(), 30u);
+    EXPECT_EQ(tag.size(), std::max<size_t>(30u, c.tag.size()));
     EXPECT_EQ(trim_right(tag), c.tag) << c.vd << " " << c.vg << " " << c.vs << " " << c.loop;
   }
 }
