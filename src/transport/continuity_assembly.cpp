@@ -55,9 +55,9 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   a.val.fill(0.0);
   a.val2.fill(0.0);
 
-  // The node terms of the recombination, once per node: the diagonal
-  // coefficient (density factor times the other carrier's density times K)
-  // and the load part of R - G.
+  // The node terms, once per node: the diagonal coefficient of the
+  // recombination (density factor times the other carrier's density times
+  // K), its ni^2 part (K ni^2) and the optical generation.
   const int nn = m.nnode;
   std::vector<double> diagk(static_cast<size_t>(nn) + 1), rload(static_cast<size_t>(nn) + 1),
       gen(static_cast<size_t>(nn) + 1);
