@@ -233,10 +233,7 @@ TEST(RecombinationCards, StopsWithTheCardsMessages) {
   for (const auto& c : cases) {
     DeckFixture f;
     auto r = f.read("$totalregion\n2\n" + c.deck);
-    EXPECT_EQ(r.status, 1) << c.name;
-    const std::string& out = r.console;
-    ASSERT_GE(out.size(), c.expected.size()) << c.name << "\n" << out;
-    EXPECT_EQ(out.substr(out.size() - c.expected.size()), c.expected) << c.name << "\n" << out;
+    EXPECT_TRUE(test::stops_ending_with(r, c.expected)) << c.name;
   }
 }
 

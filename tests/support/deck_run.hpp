@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,16 @@ inline bool has(const std::string& console, const std::string& text) {
 inline std::string row_message(const std::string& card) {
   return "Error! The program has not finished reading " + card +
          ". Usually you may missed some layer data";
+}
+
+// The deck stopped the run with status 1 and the console ends with the text.
+inline ::testing::AssertionResult stops_ending_with(const DeckResult& r,
+                                                    const std::string& text) {
+  const std::string& out = r.console;
+  if (r.status == 1 && out.size() >= text.size() &&
+      out.compare(out.size() - text.size(), text.size(), text) == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << out;
 }
 
 // A fresh Simulation with its own console, for one deck.
