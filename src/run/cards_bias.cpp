@@ -23,18 +23,13 @@ namespace {
   stop_run(1);
 }
 
-std::string order_message(const std::string& word) {
-  return "You must set the total region numbers before setting the " + word +
-         ", Program stop";
-}
-
 // The shared procedure of the work-function and Schottky-barrier cards: the
 // order check, the flag, one row holding one real, the echo. A "$" row, an
 // earlier failed read, or a blank or short row stop with the card's row
 // error; a value that cannot be converted ends the reading of the deck.
 void contact_row_card(DeckReader& rd, const char* word, bool& flag, double& value,
                       const char* label) {
-  rd.require_totalregion(order_message(word));
+  rd.require_totalregion_before(word);
   flag = true;
   rd.row(row_error_for(word, 1), 1, {&value});
   write_record(rd.out, std::string("('") + label + "',ES14.5E3)", {value});
@@ -247,7 +242,7 @@ void card_trapmemorymode(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   // The region tables of the card are sized by the region count, and a
   // second card would find its tables made already.
-  rd.require_totalregion(order_message("$Trapmemorymode"));
+  rd.require_totalregion_before("$Trapmemorymode");
   if (s.trapmemorymode)
     refuse(rd, "Error! $Trapmemorymode is given a second time, its tables exist already, "
                "Program stop");

@@ -24,8 +24,7 @@ namespace {
 
 void card_generation(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the generation rate, Program stop");
+  rd.require_totalregion_before("generation rate");
   s.generation = true;
   say(rd.out, "Generation rate consideration is turned on");
   const RowError at_row = row_error_for("$generation", 2);

@@ -35,8 +35,7 @@ void gmsh_row(DeckReader& rd, const RowError& err, int number,
 
 void card_ranges(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the ranges, Program stop");
+  rd.require_totalregion_before("ranges");
   rd.markers.ranges = true;
   const int last = s.ntotalregion - s.ntriregion;
   write_record(rd.out, "('Read in total ',I4,' numbers')", {last});
@@ -184,8 +183,7 @@ void card_assignsumrange(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   // The windowed sums are sized by the region count: without it the region
   // sums would run past their tables.
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $assignsumrange, Program stop");
+  rd.require_totalregion_before("$assignsumrange");
   s.assignsumrange = true;
   const int st = rd.read(ReadKind::status, {&s.nsumrange});
   write_record(rd.out, "('Assign summation range=',I3)", {s.nsumrange});

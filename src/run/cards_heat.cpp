@@ -16,8 +16,7 @@ namespace semitri {
 
 void card_thermaldiff(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the thermaldiff, Program stop");
+  rd.require_totalregion_before("thermaldiff");
   const RowError err = row_error_for("$thermaldiff", 2);
   for (int i = 1; i <= s.ntotalregion; ++i) {
     rd.read_row();

@@ -64,8 +64,7 @@ void check_random_region(DeckReader& rd, int region, int ntotalregion, const std
 
 void card_parameters(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the ranges, Program stop");
+  rd.require_totalregion_before("ranges");
   rd.markers.parameters = true;
   const RowError e2 = row_error_for("$parameters", 2);
   const RowError e3 = row_error_for("$parameters", 3);
@@ -111,8 +110,7 @@ void card_parameters(DeckReader& rd, Simulation& sim) {
 
 void card_doealloyfluc(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the ranges, Program stop");
+  rd.require_totalregion_before("ranges");
   s.doealloyfluc = true;
   const RowError e3 = row_error_for("$DoEalloyfluc", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
@@ -139,8 +137,7 @@ void card_doealloyfluc(DeckReader& rd, Simulation& sim) {
 
 void card_randomizedr(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $RandomizedR, Program stop");
+  rd.require_totalregion_before("$RandomizedR");
   s.randomizedr = true;
   say(rd.out, "Some region will be a random seeding region");
 
@@ -185,8 +182,7 @@ void card_randomizedr(DeckReader& rd, Simulation& sim) {
 
 void card_polcharge(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the polarization, Program stop");
+  rd.require_totalregion_before("polarization");
   const RowError e2 = row_error_for("$polcharge", 2);
   const RowError e3 = row_error_for("$polcharge", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
@@ -200,8 +196,7 @@ void card_polcharge(DeckReader& rd, Simulation& sim) {
 
 void card_affinity(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the affinity, Program stop");
+  rd.require_totalregion_before("affinity");
   s.affinity = true;
   const RowError e2 = row_error_for("$affinity", 2);
   const RowError e3 = row_error_for("$affinity", 3);

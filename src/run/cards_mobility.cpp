@@ -316,8 +316,7 @@ void card_useevversust(DeckReader& rd, Simulation& sim) {
 
 void card_usefieldmufunc(DeckReader& rd, Simulation& sim) {
   MobilitySettings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $usemunpfunc, Program stop");
+  rd.require_totalregion_before("$usemunpfunc");
   const int n = std::max(0, sim.settings.ntotalregion);
   s.usefieldmufunc = true;
   s.fieldmupar.allocate(8, n);
@@ -388,8 +387,7 @@ void card_usemutfactor(DeckReader& rd, Simulation& sim) {
 void card_usemubydopet(DeckReader& rd, Simulation& sim) {
   const std::string card = "$usemubydopeT";
   MobilitySettings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $usemubydopeT, Program stop");
+  rd.require_totalregion_before("$usemubydopeT");
   const int n = std::max(0, sim.settings.ntotalregion);
   s.usemubydopet = true;
   write_record(rd.out, "('mobility by func rate consideration is turned on')", {});

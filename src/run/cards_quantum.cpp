@@ -42,8 +42,7 @@ void card_call2dexciton(DeckReader&, Simulation& sim) { sim.settings.call2dexcit
 
 void card_2dexcitonpar(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the 2Dexcitonpar, Program stop");
+  rd.require_totalregion_before("2Dexcitonpar");
   s.call2dexciton = true;
   const RowError err = row_error_for("$2Dexcitonpar", 2);
   const RowError err_values = row_error_for("$2Dexcitonpar", 3);
@@ -186,8 +185,7 @@ void card_doereftou(DeckReader& rd, Simulation& sim) {
 
 void card_solvecavitymode(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $solvecavitymode, Program stop");
+  rd.require_totalregion_before("$solvecavitymode");
   s.solvecavitymode = true;
   s.cavityindex.allocate(s.ntotalregion > 0 ? s.ntotalregion : 0);
   s.cavityindex.fill(1.0);

@@ -122,9 +122,7 @@ std::vector<PositiveCoefficient> taunr_positive_coefficients(int code) {
 
 void card_recombine(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the recombine coefficient, "
-      "Program stop");
+  rd.require_totalregion_before("recombine coefficient");
   s.recombine = true;
   read_region_rows(
       rd, s.ntotalregion, "$recombine", 3,
@@ -134,8 +132,7 @@ void card_recombine(DeckReader& rd, Simulation& sim) {
 
 void card_useauger(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the Auger coefficient, Program stop");
+  rd.require_totalregion_before("Auger coefficient");
   s.useauger = true;
   read_region_rows(
       rd, s.ntotalregion, "$UseAuger", 3,
@@ -163,9 +160,7 @@ void card_usenonraugrasheat(DeckReader& rd, Simulation& sim) {
 
 void card_ifimpact_ion(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the impact ionization rate, "
-      "Program stop");
+  rd.require_totalregion_before("impact ionization rate");
   s.ifimpaction = true;
   write_record(rd.out, "('impact ionization rate consideration is turned on')", {});
   read_region_rows(
@@ -196,8 +191,7 @@ void card_ifimpact_ion(DeckReader& rd, Simulation& sim) {
 
 void card_usetaunrbyfunc(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the $usetaunrbyfunc, Program stop");
+  rd.require_totalregion_before("$usetaunrbyfunc");
   s.usetaunrbyfunc = true;
   write_record(rd.out, "('taunr by func rate consideration is turned on')", {});
   // A second card replaces the tables of the first.

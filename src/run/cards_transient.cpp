@@ -169,8 +169,7 @@ void card_timewithtrapdetrap(DeckReader& rd, Simulation& sim) {
 
 void card_withionmove(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the ranges, Program stop");
+  rd.require_totalregion_before("ranges");
   s.withionmove = true;
   say(rd.out, "The program will activate the time dependent ion movement");
   const RowError err_line = row_error_for("$Withionmove", 1);

@@ -161,8 +161,7 @@ bool gauss_type_has_table(int code) {
 
 void card_usetraps(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the traps, Program stop");
+  rd.require_totalregion_before("traps");
   s.usetraps = true;
   s.ntraplevel = 1;
   create_discrete_tables(s, s.ntotalregion, 1);
@@ -172,8 +171,7 @@ void card_usetraps(DeckReader& rd, Simulation& sim) {
 
 void card_multitraps(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the multi traps, Program stop");
+  rd.require_totalregion_before("multi traps");
   s.usetraps = true;
   read_count_line(rd, "$multitraps", s.ntraplevel);
   // The level count sizes the per-node trap arrays and every loop over the
@@ -189,8 +187,7 @@ void card_multitraps(DeckReader& rd, Simulation& sim) {
 
 void card_gaussiantraps(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.require_totalregion(
-      "You must set the total region numbers before setting the traps, Program stop");
+  rd.require_totalregion_before("traps");
   s.gaussiantraps = true;
   read_count_line(rd, "$gaussiantraps", s.ngausstrap);
   if (s.ngausstrap != 1 && s.ngausstrap != 2)

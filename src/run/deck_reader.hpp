@@ -114,6 +114,12 @@ class DeckReader : public LineSource {
   // The order check of a per-region card: when $totalregion has not been
   // read yet, prints `message` and stops.
   void require_totalregion(const std::string& message);
+  // The same with the usual message, "You must set the total region numbers
+  // before setting the <what>, Program stop".
+  void require_totalregion_before(const std::string& what) {
+    require_totalregion("You must set the total region numbers before setting the " + what +
+                        ", Program stop");
+  }
 
   // LineSource: the next raw deck line (line end and carriage return removed).
   bool next_line(std::string& out_line) override;
