@@ -11,6 +11,7 @@
 #include "run/simulation.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
+#include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
 
 namespace semitri {
@@ -77,8 +78,7 @@ void write_dump(Simulation& sim, const Array1<double>& ext, const std::string& n
   const State& st = sim.state;
   const double vs = sim.settings.vshift;
   const double light = sim.settings.lightscale;
-  std::ofstream f(name, std::ios::trunc);
-  if (!f) stop_run(sim.out, {"Error! cannot open the result file " + name});
+  std::ofstream f = open_result_file(sim.out, name, "result");
   for (int i = 1; i <= m.nnode; ++i)
     write_record(f, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
                  {m.xnode(i), m.ynode(i), ext(i) + vs, ext(i), st.extndens(i), st.extpdens(i),
@@ -87,8 +87,7 @@ void write_dump(Simulation& sim, const Array1<double>& ext, const std::string& n
                   m.ratenode(i, 3), sys.tlattice(i), ext(i) + vs - m.gapnode(i),
                   sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
                   sys.excitondens(i), m.noderegion(i)});
-  f.close();
-  if (f.fail()) stop_run(sim.out, {"Error! cannot write the result file " + name});
+  close_result_file(sim.out, f, name, "result");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/stop.hpp"
 #include "numerics/element_integrals.hpp"
 #include "run/simulation.hpp"
+#include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
 #include "transport/mobility.hpp"
 
@@ -17,22 +18,11 @@ namespace semitri {
 
 namespace {
 
-std::ofstream open_new(std::ostream& out, const std::string& name) {
-  std::ofstream f(name, std::ios::trunc);
-  if (!f) stop_run(out, {"Error! cannot open the result file " + name});
-  return f;
-}
-
-void close_checked(std::ostream& out, std::ofstream& f, const std::string& name) {
-  f.close();
-  if (f.fail()) stop_run(out, {"Error! cannot write the result file " + name});
-}
-
 void write_fet(Simulation& sim, const std::string& name) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const double vs = sim.settings.vshift;
-  std::ofstream f = open_new(sim.out, name);
+  std::ofstream f = open_result_file(sim.out, name, "result");
   for (int i = 1; i <= m.nnode; ++i)
     write_record(f, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
                  {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
@@ -41,21 +31,21 @@ void write_fet(Simulation& sim, const std::string& name) {
                   m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
                   sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
                   sys.excitondens(i), m.noderegion(i)});
-  close_checked(sim.out, f, name);
+  close_result_file(sim.out, f, name, "result");
 }
 
 void write_pulsevc(Simulation& sim, const std::string& name) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const double vs = sim.settings.vshift;
-  std::ofstream f = open_new(sim.out, name);
+  std::ofstream f = open_result_file(sim.out, name, "result");
   for (int i = 1; i <= m.nnode; ++i)
     write_record(f, "(15(ES14.5E3,1X))",
                  {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.pulsesol(i) + vs,
                   m.ndens(i), m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs,
                   sys.efp(i) + vs, m.trapocc(i), m.qdens(1, i), m.ratenode(i, 1),
                   m.ratenode(i, 2), m.ratenode(i, 3)});
-  close_checked(sim.out, f, name);
+  close_result_file(sim.out, f, name, "result");
 }
 
 // The mobility of a triangle by the deck's mobility models.
@@ -69,11 +59,11 @@ double write_element_files(Simulation& sim, const std::string& base) {
   const Settings& s = sim.settings;
   const std::string njn = base + ".jn", ne = base + ".e", nheat = base + ".heat",
                     npulse = base + ".pulsee";
-  std::ofstream jn = open_new(sim.out, njn);
-  std::ofstream ef = open_new(sim.out, ne);
+  std::ofstream jn = open_result_file(sim.out, njn, "result");
+  std::ofstream ef = open_result_file(sim.out, ne, "result");
   std::ofstream heat, pulse;
-  if (s.thermaldiff) heat = open_new(sim.out, nheat);
-  if (s.ifpulsemode) pulse = open_new(sim.out, npulse);
+  if (s.thermaldiff) heat = open_result_file(sim.out, nheat, "result");
+  if (s.ifpulsemode) pulse = open_result_file(sim.out, npulse, "result");
   const char* efmt = "(2(ES16.8,1X),12(ES13.4E3,1X))";
   double heattotal = 0.0;
   for (int e = 1; e <= m.nelem; ++e) {
@@ -99,10 +89,10 @@ double write_element_files(Simulation& sim, const std::string& base) {
       write_record(pulse, efmt, {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy});
     }
   }
-  close_checked(sim.out, jn, njn);
-  close_checked(sim.out, ef, ne);
-  if (s.thermaldiff) close_checked(sim.out, heat, nheat);
-  if (s.ifpulsemode) close_checked(sim.out, pulse, npulse);
+  close_result_file(sim.out, jn, njn, "result");
+  close_result_file(sim.out, ef, ne, "result");
+  if (s.thermaldiff) close_result_file(sim.out, heat, nheat, "result");
+  if (s.ifpulsemode) close_result_file(sim.out, pulse, npulse, "result");
   return heattotal;
 }
 
@@ -113,7 +103,7 @@ void write_inf(Simulation& sim, const std::string& name, int step, double error,
   const Settings& s = sim.settings;
   const State& st = sim.state;
   const int nreg = s.ntotalregion;
-  std::ofstream f = open_new(sim.out, name);
+  std::ofstream f = open_result_file(sim.out, name, "result");
   write_record(f, "('parameter region No. is ',I4)", {nreg});
   write_record(f, "('temperature = ',F7.1)", {s.opertemp});
   write_record(f, "('Schottky barrier height is ',F7.3,' eV')", {s.schottky});
@@ -215,7 +205,7 @@ void write_inf(Simulation& sim, const std::string& name, int step, double error,
     write_record(f, "(I5,1X,7(ES14.5E3,1X))",
                  {k, s.regsumn(k), s.regsump(k), s.regsumdop(k), s.regsumrad(k), s.regsumsrh(k),
                   s.regsumauger(k), s.regsumgen(k)});
-  close_checked(sim.out, f, name);
+  close_result_file(sim.out, f, name, "result");
 }
 
 }  // namespace

@@ -7,23 +7,13 @@
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
+#include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
 #include "solver/statistics_call.hpp"
 
 namespace semitri {
 
 namespace {
-
-std::ofstream open_new(std::ostream& out, const std::string& name) {
-  std::ofstream f(name, std::ios::trunc);
-  if (!f) stop_run(out, {"Error! cannot open the set-up file " + name});
-  return f;
-}
-
-void close_checked(std::ostream& out, std::ofstream& f, const std::string& name) {
-  f.close();
-  if (f.fail()) stop_run(out, {"Error! cannot write the set-up file " + name});
-}
 
 }  // namespace
 
@@ -34,7 +24,7 @@ void write_parameter_files(Simulation& sim) {
   const std::string parel = setup_file_name(s.outfilename, ".Par.setEL");
   const std::string fermi = setup_file_name(s.outfilename, ".fermi");
 
-  std::ofstream f = open_new(sim.out, par);
+  std::ofstream f = open_result_file(sim.out, par, "set-up");
   for (int i = 1; i <= m.nnode; ++i)
     write_record(f, "(2(ES16.8E3,1X),1(I10,1X),20(ES14.5E3,1X))",
                  {m.xnode(i), m.ynode(i), m.noderegion(i), m.gapnode(i), m.dopnode(i),
@@ -43,9 +33,9 @@ void write_parameter_files(Simulation& sim) {
                   m.taunnode(i), m.taupnode(i), m.par6node(i), m.ncnode(i),
                   m.nvnode(i) + m.nvlhnode(i), m.ninode(i), m.ratenode(i, 4),
                   m.affinitynode(i)});
-  close_checked(sim.out, f, par);
+  close_result_file(sim.out, f, par, "set-up");
 
-  f = open_new(sim.out, parel);
+  f = open_result_file(sim.out, parel, "set-up");
   for (int e = 1; e <= m.nelem; ++e) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     write_record(f, "(2(ES16.8E3,1X),1(I10,1X),2000(ES14.5E3,1X))",
@@ -54,9 +44,9 @@ void write_parameter_files(Simulation& sim) {
                   m.epselem(1, e), m.epselem(2, e), m.munelem(e), m.mupelem(e), m.ncelem(e),
                   m.nvelem(e) + m.nvlhelem(e), m.affinityelem(e)});
   }
-  close_checked(sim.out, f, parel);
+  close_result_file(sim.out, f, parel, "set-up");
 
-  f = open_new(sim.out, fermi);
+  f = open_result_file(sim.out, fermi, "set-up");
   const double t = s.opertemp;
   for (int k = 1; k <= 1000; ++k) {
     const float eta = static_cast<float>(k - 500);
@@ -65,7 +55,7 @@ void write_parameter_files(Simulation& sim) {
                  {static_cast<double>(eta), fermihalf_of(sim, e, t), fermihalfderiv_of(sim, e, t),
                   fermigamma_of(sim, e, t, 0)});
   }
-  close_checked(sim.out, f, fermi);
+  close_result_file(sim.out, f, fermi, "set-up");
 }
 
 }  // namespace semitri

@@ -10,6 +10,7 @@
 #include "common/constants.hpp"
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
+#include "solver/result_file.hpp"
 
 namespace semitri {
 
@@ -26,17 +27,6 @@ std::string join_words(std::initializer_list<std::string_view> words,
     s += *w;
   }
   return s;
-}
-
-std::ofstream open_append(std::ostream& out, const std::string& name) {
-  std::ofstream f(name, std::ios::app);
-  if (!f) stop_run(out, {"Error! cannot open the summary file " + name});
-  return f;
-}
-
-void check_written(std::ostream& out, std::ofstream& f, const std::string& name) {
-  f.close();
-  if (f.fail()) stop_run(out, {"Error! cannot write the summary file " + name});
 }
 
 double sum_of(const Array1<double>& a) {
@@ -83,12 +73,12 @@ void write_summary_headers(std::ostream& out, const std::string& outfilename) {
   const std::string base = trim_right(outfilename);
   for (const char* suffix : {".iv", ".Nsum", ".Nsum2", ".QE", ".ivall"}) {
     const std::string name = base + suffix;
-    std::ofstream f = open_append(out, name);
+    std::ofstream f = open_result_file(out, name, "summary", true);
     const std::string_view sfx(suffix);
     if (sfx == ".iv") f << iv_header() << '\n';
     if (sfx == ".QE") f << qe_header() << '\n';
     if (sfx == ".ivall") f << ivall_header() << '\n';
-    check_written(out, f, name);
+    close_result_file(out, f, name, "summary");
   }
 }
 
@@ -121,12 +111,12 @@ void writebiaspoint(std::ostream& out, const Settings& s, const State& st,
       summary_file_name(s.outfilename, sweep, ".ivall"),
       summary_file_name(s.outfilename, sweep, ".IQEALL"),
       summary_file_name(s.outfilename, sweep, ".Nsum2")};
-  std::ofstream iv = open_append(out, names[0]);
-  std::ofstream nsum = open_append(out, names[1]);
-  std::ofstream qe = open_append(out, names[2]);
-  std::ofstream ivall = open_append(out, names[3]);
-  std::ofstream iqeall = open_append(out, names[4]);
-  std::ofstream nsum2 = open_append(out, names[5]);
+  std::ofstream iv = open_result_file(out, names[0], "summary", true);
+  std::ofstream nsum = open_result_file(out, names[1], "summary", true);
+  std::ofstream qe = open_result_file(out, names[2], "summary", true);
+  std::ofstream ivall = open_result_file(out, names[3], "summary", true);
+  std::ofstream iqeall = open_result_file(out, names[4], "summary", true);
+  std::ofstream nsum2 = open_result_file(out, names[5], "summary", true);
 
   const double vgo = vg + st.constigoffset;
   write_record(iv, "(12(ES16.7E3,1X),I4)",
@@ -202,12 +192,12 @@ void writebiaspoint(std::ostream& out, const Settings& s, const State& st,
   write_record(iqeall, "(3(F8.4,1X),18(ES14.5E3,1X),I4,1X" + fields(3 * m, "ES14.5E3") + ")",
                row);
 
-  check_written(out, iv, names[0]);
-  check_written(out, nsum, names[1]);
-  check_written(out, qe, names[2]);
-  check_written(out, ivall, names[3]);
-  check_written(out, iqeall, names[4]);
-  check_written(out, nsum2, names[5]);
+  close_result_file(out, iv, names[0], "summary");
+  close_result_file(out, nsum, names[1], "summary");
+  close_result_file(out, qe, names[2], "summary");
+  close_result_file(out, ivall, names[3], "summary");
+  close_result_file(out, iqeall, names[4], "summary");
+  close_result_file(out, nsum2, names[5], "summary");
 }
 
 }  // namespace semitri

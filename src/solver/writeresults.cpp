@@ -11,6 +11,7 @@
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
 #include "solver/results_fields.hpp"
 #include "solver/results_setup.hpp"
@@ -19,33 +20,22 @@ namespace semitri {
 
 namespace {
 
-std::ofstream open_result(std::ostream& out, const std::string& name) {
-  std::ofstream f(name, std::ios::out | std::ios::trunc);
-  if (!f) stop_run(out, {"Error! Cannot open the result file " + name}, 1);
-  return f;
-}
-
-void close_result(std::ostream& out, std::ofstream& f, const std::string& name) {
-  f.close();
-  if (!f) stop_run(out, {"Error! Cannot write the result file " + name}, 1);
-}
-
 // The triangle list: the three node numbers (from 1) of each triangle.
 void write_triangles(std::ostream& out, const Mesh& mesh, const std::string& name) {
-  std::ofstream f = open_result(out, name);
+  std::ofstream f = open_result_file(out, name, "result");
   for (int e = 1; e <= mesh.nelem; ++e)
     write_record(f, "(I8,' ',I8,' ',I8)",
                  {mesh.elemnode(1, e), mesh.elemnode(2, e), mesh.elemnode(3, e)});
-  close_result(out, f, name);
+  close_result_file(out, f, name, "result");
 }
 
 // The node coordinates (cm), one node a line.
 void write_nodes(std::ostream& out, const Mesh& mesh, const std::string& name) {
-  std::ofstream f = open_result(out, name);
+  std::ofstream f = open_result_file(out, name, "result");
   for (int i = 1; i <= mesh.nnode; ++i)
     write_record(f, "(2(ES16.8E3,1X),1(I10,1X),20(ES14.5E3,1X))",
                  {mesh.xnode(i), mesh.ynode(i)});
-  close_result(out, f, name);
+  close_result_file(out, f, name, "result");
 }
 
 }  // namespace
