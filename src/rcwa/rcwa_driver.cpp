@@ -8,13 +8,12 @@
 #include "common/console.hpp"
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "rcwa/rcwa_kernels.hpp"
 #include "rcwa/rcwa_results.hpp"
 #include "rcwa/rcwa_side.hpp"
 
 namespace semitri {
 namespace {
-
-using cplx = std::complex<double>;
 
 // The extinction coefficient of an absorption coefficient alpha (1/cm) at
 // the wavelength lambda (nm).
@@ -39,14 +38,14 @@ void zone_indices(RcwaRun& run) {
   for (int k = 1; k <= W; ++k)
     for (int l = 1; l <= L; ++l) {
       const double kappa = p.absorptionflag ? p.absorption2(l, k) : p.refractiveindeximage(l, k);
-      run.layerindex(l, k) = cplx(p.refractiveindexreal(l, k), kappa);
-      run.dielecindex(l, k) = cplx(p.dielecreal(l, k), p.dielecabsorption(l, k));
+      run.layerindex(l, k) = Complex(p.refractiveindexreal(l, k), kappa);
+      run.dielecindex(l, k) = Complex(p.dielecreal(l, k), p.dielecabsorption(l, k));
     }
   if (p.oxideflag) {
 #pragma omp parallel for schedule(static) if (W > 64)
     for (int k = 1; k <= W; ++k)
       for (int l = 1; l <= L; ++l)
-        run.oxideindex(l, k) = cplx(p.oxidedielectric(l, k),
+        run.oxideindex(l, k) = Complex(p.oxidedielectric(l, k),
                                     extinction(p.oxideabsorption(l, k), p.lamda2(k)));
   } else {
     run.oxideindex = run.layerindex;
@@ -57,7 +56,7 @@ void zone_indices(RcwaRun& run) {
 // Prints the zone-2 table (first index fastest) and its outer width.
 void print_oxide(std::ostream& out, const RcwaRun& run) {
   std::string line;
-  for (const cplx& c : run.oxideindex.vec())
+  for (const Complex& c : run.oxideindex.vec())
     line += " (" + free_item(c.real()) + "," + free_item(c.imag()) + ")";
   out << line << '\n';
   say(out, run.p.oxide2);
@@ -121,7 +120,7 @@ void rcwa_setup(std::ostream& out, RcwaRun& run) {
   for (int j = 1; j <= kRcwaGrid - 1; ++j) run.xgrid(j) = ((j - 1) * P) / 200.0 + (-0.5 * P);
   run.xgrid(kRcwaGrid) = -0.5 * P + (P * 200.0) / 200.0;
   run.sourceamp.allocate(A);
-  for (int a = 1; a <= A; ++a) run.sourceamp(a) = cplx(p.sourceintensereal(a), p.sourceintenseimage(a));
+  for (int a = 1; a <= A; ++a) run.sourceamp(a) = Complex(p.sourceintensereal(a), p.sourceintenseimage(a));
 
   run.omega.allocate(W);
   run.anglekx.allocate(A);
@@ -145,8 +144,20 @@ void rcwa_setup(std::ostream& out, RcwaRun& run) {
 
 namespace {
 
-// The field-peak and emission kernels.
-void emission_kernels(std::ostream& out, RcwaRun&) { stage_not_available(out, "PEAK2"); }
+// The field-peak and the emission kernel, on the same stack.
+void emission_kernels(std::ostream& out, RcwaRun& r) {
+  const RcwaParams& p = r.p;
+  peak2(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition,
+        r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez,
+        r.xgrid, p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi,
+        p.angle2, r.sourceamp, r.nslice, r.peak, r.dielecindex, r.oxideindex, p.oxide2);
+  co(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition, r.omega,
+     p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez, r.xgrid,
+     p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi, p.angle2,
+     r.sourceamp, r.nslice, r.totalslice, r.coefield, r.cofield2, r.zslice, r.dielecindex,
+     r.coout1, r.coout2, r.coout3, kRcwaMu0, r.topemission, r.botemission, r.oxideindex,
+     p.oxide2);
+}
 
 void side_kernels(std::ostream& out, RcwaRun& run) {
   const RcwaParams& p = run.p;

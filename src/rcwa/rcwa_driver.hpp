@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "rcwa/rcwa_dense.hpp"
 #include "rcwa/rcwa_param.hpp"
 
 namespace semitri {
@@ -29,14 +30,12 @@ inline constexpr int kRcwaDirections = 361;  // far-field directions, one per de
 
 // Everything one run holds, from the file's values to the far field.
 struct RcwaRun {
-  using cplx = std::complex<double>;
-
   RcwaParams p;      // the file's values; thicknesses in nm after the set-up
   std::string name;  // the parameter file
   std::string base;  // rcwaoutname without its trailing blanks
 
   // Set-up.
-  Array<cplx, 2> layerindex, dielecindex, oxideindex;  // (totallayer, lamdalength)
+  Array<Complex, 2> layerindex, dielecindex, oxideindex;  // (totallayer, lamdalength)
   Array<double, 1> wavenumber;                         // (lamdalength), 1/nm
   Array<double, 1> xgrid;                              // (201), nm
   double slicestep = 0.0;                              // slice height, nm
@@ -44,12 +43,12 @@ struct RcwaRun {
   int totalslice = 0;    // slices of layers 1 .. totallayer-1
   int cavityoffset = 0;  // slices of layers 1 .. cavitystart-1
   int cavityslice = 0;   // slices of layers cavitystart .. cavityend
-  Array<cplx, 1> sourceamp;  // (anglelength)
+  Array<Complex, 1> sourceamp;  // (anglelength)
 
   // Written by the kernels.
   Array<double, 1> omega, anglekx, interfacez, peak;
   double sourcez = 0.0;
-  Array<cplx, 3> coefield, cofield2;  // (totalslice, 201, lamdalength)
+  Array<Complex, 3> coefield, cofield2;  // (totalslice, 201, lamdalength)
   Array<double, 1> zslice;            // (totalslice), nm
   Array<double, 1> coout1, coout2, coout3;
   Array<double, 2> topemission, botemission;  // (anglelength, lamdalength)

@@ -22,7 +22,7 @@ void rcwa_quality_factor(RcwaRun& run) {
     for (int l = p.cavitystart; l <= p.cavityend; ++l)
       for (int n = 1; n <= run.nslice(l); ++n) {
         ++slice;
-        const std::complex<double> index = run.layerindex(l, w);
+        const Complex index = run.layerindex(l, w);
         for (int j = 1; j <= kRcwaGrid; ++j)
           sum += std::norm(run.coefield(run.cavityoffset + slice, j, w) * index);
       }
@@ -55,7 +55,6 @@ void rcwa_quality_factor(RcwaRun& run) {
 // along +x), the sums of the real field of the first and of the last slice
 // over the 201 lateral points as point sources exp(ikR)/(4 pi R).
 void rcwa_far_field(RcwaRun& run) {
-  using cplx = std::complex<double>;
   const RcwaParams& p = run.p;
   const int W = p.lamdalength, S = run.totalslice;
   for (int i = 1; i <= S; ++i) run.zslice(i) += p.thickness(1);
@@ -81,13 +80,13 @@ void rcwa_far_field(RcwaRun& run) {
   for (int w = 1; w <= W; ++w) {
     const double k = kRcwaTwoPi / p.lamda2(w);
     auto green = [k](double R) {
-      return std::exp(cplx(0.0, k * R)) / 4.0 / kRcwaPi / R;
+      return std::exp(Complex(0.0, k * R)) / 4.0 / kRcwaPi / R;
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= kRcwaDirections; ++i) {
-      cplx s1, s2, s3, s4;
+      Complex s1, s2, s3, s4;
       for (int j = 1; j <= kRcwaGrid; ++j) {
-        const cplx g1 = green(dist1(i, j)), g2 = green(dist2(i, j));
+        const Complex g1 = green(dist1(i, j)), g2 = green(dist2(i, j));
         s1 += run.coefield(1, j, w).real() * g1;
         s2 += run.coefield(S, j, w).real() * g2;
         s3 += run.cofield2(1, j, w).real() * g1;

@@ -19,7 +19,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
-#include "numerics/fortran_libs.hpp"
+#include "rcwa/rcwa_dense.hpp"
 
 namespace semitri {
 namespace {
@@ -28,39 +28,6 @@ enum class Side { bottom, top };
 
 constexpr double kSixE17 = 5.999999905840497e17;  // 6e17 in single precision
 constexpr int kGrid = 201;                        // points of the lateral grid
-
-// Normal wave number of a layer mode from its eigenvalue: the root with a
-// non-negative imaginary part, so that a mode decays in the direction it
-// travels and no phase factor over a layer can overflow.
-cplx decaying_root(cplx eigenvalue) {
-  const cplx q = std::sqrt(eigenvalue);
-  return q.imag() < 0.0 ? -q : q;
-}
-
-// Eigenvalues and right eigenvectors of the n x n matrix a (destroyed);
-// returns the solver's status.
-int eigen(int n, Array<cplx, 2>& a, Array<cplx, 2>& vr, Array<cplx, 1>& w) {
-  std::vector<cplx> vl(static_cast<std::size_t>(n) * n);
-  std::vector<double> rwork(2 * static_cast<std::size_t>(n));
-  int info = 0, lwork = -1;
-  cplx query;
-  zgeev_("N", "V", &n, a.data(), &n, w.data(), vl.data(), &n, vr.data(), &n, &query, &lwork,
-         rwork.data(), &info, 1, 1);
-  if (info != 0) return info;
-  lwork = std::max(static_cast<int>(query.real()), 2 * n);
-  std::vector<cplx> work(static_cast<std::size_t>(lwork));
-  zgeev_("N", "V", &n, a.data(), &n, w.data(), vl.data(), &n, vr.data(), &n, work.data(),
-         &lwork, rwork.data(), &info, 1, 1);
-  return info;
-}
-
-// Solves a x = b in place (b becomes x); returns the solver's status.
-int solve(int n, Array<cplx, 2>& a, Array<cplx, 1>& b) {
-  std::vector<int> ipiv(static_cast<std::size_t>(n));
-  int info = 0, nrhs = 1;
-  zgesv_(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &n, &info);
-  return info;
-}
 
 class SideKernel {
  public:
@@ -154,14 +121,14 @@ class SideKernel {
       rangeindex_(j) = in_.layerindex(L, iw);
       rangeoxide_(j) = in_.oxideindex(L, iw);
       rangedielec_(j) = in_.dielecindex(L, iw);
-      rangethick_(j) = cplx(in_.thickness(L), 0.0);
+      rangethick_(j) = Complex(in_.thickness(L), 0.0);
     }
     // Fourier coefficients of the even three-zone profile, orders -2M .. 2M.
     const double piw = pi * w, pio = pi * o, piP = pi * P;
     for (int j = 1; j <= nrange_; ++j) {
-      const cplx e1 = rangeindex_(j) * rangeindex_(j);
-      const cplx e2 = rangeoxide_(j) * rangeoxide_(j);
-      const cplx e3 = rangedielec_(j) * rangedielec_(j);
+      const Complex e1 = rangeindex_(j) * rangeindex_(j);
+      const Complex e2 = rangeoxide_(j) * rangeoxide_(j);
+      const Complex e3 = rangedielec_(j) * rangedielec_(j);
       for (int k = 1; k <= 4 * M_ + 1; ++k) {
         const int m = k - 2 * M_ - 1;
         if (m == 0) {
@@ -188,7 +155,7 @@ class SideKernel {
     const double twopi = 2.0 * in_.pi;
     for (int i = 1; i <= nord_; ++i) {
       const double m = i - M_ - 1;
-      kx_(i) = cplx(res_.anglekx(ia) - m * twopi / in_.period, 0.0);
+      kx_(i) = Complex(res_.anglekx(ia) - m * twopi / in_.period, 0.0);
       kxtab_(i, ia) = kx_(i);
     }
   }
@@ -200,18 +167,15 @@ class SideKernel {
       for (int c = 1; c <= nord_; ++c)
         for (int r = 1; r <= nord_; ++r) eigwork_(r, c) = epsmat_(r, c, j);
       for (int r = 1; r <= nord_; ++r) eigwork_(r, r) -= kx_(r) * kx_(r) / k0_ / k0_;
-      const int info = eigen(nord_, eigwork_, eigvec_, eigval_);
+      const double noise = rcwa_eigen_noise(eigwork_, nord_);
+      const int info = rcwazgeev(eigwork_, M_, eigvec_, eigval_);
       if (info != 0)
-        stop_run(out_,
-                 {std::string("Error! The eigen decomposition of layer ") +
-                  std::to_string(layer_of(j)) + " failed in " + name() + " at wavelength " +
-                  free_item(in_.lamda2(iw)) + " nm, angle " + free_item(in_.angle2(ia)) +
-                  " degrees (status " + std::to_string(info) + ")"},
-                 1);
-      const cplx t = cplx(0.0, 1.0) * rangethick_(j) * k0_;
+        rcwa_stop_dense_failure(out_, std::string("Error! ") + name() + ": the eigen decomposition",
+                                info, in_.lamda2(iw), in_.angle2(ia), layer_of(j));
+      const Complex t = Complex(0.0, 1.0) * rangethick_(j) * k0_;
       for (int n = 1; n <= nord_; ++n) {
         for (int r = 1; r <= nord_; ++r) wmat_(r, n, j) = eigvec_(r, n);
-        qmode_(n, j) = decaying_root(eigval_(n));
+        qmode_(n, j) = rcwa_decaying_sqrt(eigval_(n), noise);
         phasefac_(n, j) = std::exp(qmode_(n, j) * t);
       }
     }
@@ -222,17 +186,18 @@ class SideKernel {
   }
 
   // Normal wave numbers of the orders in the exit layer and in the source
-  // layer's zone-1 medium (principal roots), and the incident amplitudes.
+  // layer's zone-1 medium, on the same branch as the modes, and the incident
+  // amplitudes.
   void outer_media(int ia) {
-    const cplx Ke = rangekn_(nrange_ + 1), Ks = rangekn_(1);
+    const Complex Ke = rangekn_(nrange_ + 1), Ks = rangekn_(1);
     for (int i = 1; i <= nord_; ++i) {
-      kzexitvec_(i) = std::sqrt(Ke * Ke - kx_(i) * kx_(i)) / k0_;
-      kzsourcevec_(i) = std::sqrt(Ks * Ks - kx_(i) * kx_(i)) / k0_;
+      kzexitvec_(i) = rcwa_decaying_sqrt(Ke * Ke - kx_(i) * kx_(i)) / k0_;
+      kzsourcevec_(i) = rcwa_decaying_sqrt(Ks * Ks - kx_(i) * kx_(i)) / k0_;
       kzexit_(i, ia) = kzexitvec_(i);
       kzsource_(i, ia) = kzsourcevec_(i);
     }
     // Fourier coefficients of a field of amplitude a on |x| < width/2.
-    const cplx a = in_.sourceamp(ia);
+    const Complex a = in_.sourceamp(ia);
     const double pi = in_.pi, piw = pi * in_.width;
     for (int m = -M_; m <= M_; ++m) {
       incampvec_(m + M_ + 1) =
@@ -248,7 +213,7 @@ class SideKernel {
   void put_block(int rb, int cb, int j, double sign, F factor) {
     const int r0 = (rb - 1) * nord_, c0 = (cb - 1) * nord_;
     for (int p = 1; p <= nord_; ++p) {
-      const cplx d = sign * factor(p);
+      const Complex d = sign * factor(p);
       for (int r = 1; r <= nord_; ++r) sysmat_(r0 + r, c0 + p) = wmat_(r, p, j) * d;
     }
   }
@@ -260,12 +225,12 @@ class SideKernel {
   // and backward modes of layer j), t (block 2n, exit-layer orders).
   void matching_system(int iw, int ia) {
     const int n = nrange_;
-    sysmat_.fill(cplx());
-    sysrhs_.fill(cplx());
+    sysmat_.fill(Complex());
+    sysrhs_.fill(Complex());
     auto q = [&](int j) { return [this, j](int p) { return qmode_(p, j); }; };
     auto x = [&](int j) { return [this, j](int p) { return phasefac_(p, j); }; };
     auto qx = [&](int j) { return [this, j](int p) { return qmode_(p, j) * phasefac_(p, j); }; };
-    auto one = [](int) { return cplx(1.0, 0.0); };
+    auto one = [](int) { return Complex(1.0, 0.0); };
     for (int k = 1; k <= n; ++k) {
       const int rf = 2 * k - 1, rh = 2 * k;
       // Near side: layer k.
@@ -282,7 +247,7 @@ class SideKernel {
       if (k == n) {
         const int c0 = (2 * n - 1) * nord_;
         for (int i = 1; i <= nord_; ++i) {
-          sysmat_((rf - 1) * nord_ + i, c0 + i) = cplx(-1.0, 0.0);
+          sysmat_((rf - 1) * nord_ + i, c0 + i) = Complex(-1.0, 0.0);
           sysmat_((rh - 1) * nord_ + i, c0 + i) = -kzexitvec_(i);
         }
       } else {
@@ -296,13 +261,10 @@ class SideKernel {
       sysrhs_(i) = -incampvec_(i);
       sysrhs_(nord_ + i) = -(incampvec_(i) * kzsourcevec_(i));
     }
-    const int info = solve(nsys_, sysmat_, sysrhs_);
+    const int info = rcwazgesv(nsys_, sysmat_, sysrhs_.data());
     if (info != 0)
-      stop_run(out_,
-               {std::string("Error! The matching system of ") + name() + " is singular at " +
-                "wavelength " + free_item(in_.lamda2(iw)) + " nm, angle " +
-                free_item(in_.angle2(ia)) + " degrees (status " + std::to_string(info) + ")"},
-               1);
+      rcwa_stop_dense_failure(out_, std::string("Error! ") + name() + ": the matching solve", info,
+                              in_.lamda2(iw), in_.angle2(ia));
     for (int i = 1; i <= nord_; ++i) {
       rtab_(i, ia) = sysrhs_(i);
       ttab_(i, ia) = sysrhs_(nsys_ - nord_ + i);
@@ -315,22 +277,22 @@ class SideKernel {
   // point of a periodic field and weigh one half each, so the cross terms of
   // different orders cancel.
   void tables(int iw) {
-    const cplx I(0.0, 1.0);
+    const Complex I(0.0, 1.0);
     for (int ia = 1; ia <= in_.anglelength; ++ia) {
       for (int p = 1; p <= kGrid; ++p)
         for (int i = 1; i <= nord_; ++i) phase_(i, p) = std::exp(I * in_.xgrid(p) * kxtab_(i, ia));
-      cplx finc, fref, ftr;
+      Complex finc, fref, ftr;
       for (int p = 1; p <= kGrid; ++p) {
-        cplx ei, hi, er, hr, et, ht;
+        Complex ei, hi, er, hr, et, ht;
         for (int i = 1; i <= nord_; ++i) {
-          const cplx ph = phase_(i, p);
+          const Complex ph = phase_(i, p);
           ei += incamp_(i, ia) * ph;
           hi += incamp_(i, ia) * kzsource_(i, ia) * ph;
           et += ttab_(i, ia) * ph;
           ht += ttab_(i, ia) * kzexit_(i, ia) * ph;
         }
         for (int k = 1; k <= nord_; ++k) {
-          cplx u;
+          Complex u;
           for (int i = 1; i <= nord_; ++i) u += phase_(i, p) * wsourcetab_(i, k, ia);
           er += u * rtab_(k, ia);
           hr += u * qsourcetab_(k, ia) * rtab_(k, ia);
@@ -358,22 +320,22 @@ class SideKernel {
 
   int M_ = 0, s_ = 0, nord_ = 1, nrange_ = 0, nsys_ = 0;
   double k0_ = 0.0;
-  Array<cplx, 1> rangeindex_, rangeoxide_, rangedielec_, rangethick_, rangekn_;
-  Array<cplx, 2> epsfourier_;
-  Array<cplx, 3> epsmat_;
-  Array<cplx, 1> kx_;
-  Array<cplx, 2> kxtab_;
-  Array<cplx, 2> eigwork_, eigvec_;
-  Array<cplx, 1> eigval_;
-  Array<cplx, 3> wmat_;
-  Array<cplx, 2> qmode_, phasefac_;
-  Array<cplx, 1> kzexitvec_, kzsourcevec_, incampvec_;
-  Array<cplx, 3> wsourcetab_;
-  Array<cplx, 2> qsourcetab_, kzexit_, incamp_, kzsource_;
-  Array<cplx, 2> sysmat_;
-  Array<cplx, 1> sysrhs_;
-  Array<cplx, 2> rtab_, ttab_;
-  Array<cplx, 2> phase_;
+  Array<Complex, 1> rangeindex_, rangeoxide_, rangedielec_, rangethick_, rangekn_;
+  Array<Complex, 2> epsfourier_;
+  Array<Complex, 3> epsmat_;
+  Array<Complex, 1> kx_;
+  Array<Complex, 2> kxtab_;
+  Array<Complex, 2> eigwork_, eigvec_;
+  Array<Complex, 1> eigval_;
+  Array<Complex, 3> wmat_;
+  Array<Complex, 2> qmode_, phasefac_;
+  Array<Complex, 1> kzexitvec_, kzsourcevec_, incampvec_;
+  Array<Complex, 3> wsourcetab_;
+  Array<Complex, 2> qsourcetab_, kzexit_, incamp_, kzsource_;
+  Array<Complex, 2> sysmat_;
+  Array<Complex, 1> sysrhs_;
+  Array<Complex, 2> rtab_, ttab_;
+  Array<Complex, 2> phase_;
 };
 
 }  // namespace

@@ -16,10 +16,9 @@
 #include <ostream>
 
 #include "common/array.hpp"
+#include "rcwa/rcwa_dense.hpp"
 
 namespace semitri {
-
-using cplx = std::complex<double>;
 
 // The inputs of a side kernel, as the driver holds them (lengths in nm,
 // wave numbers in 1/nm, angles in degrees).
@@ -31,13 +30,13 @@ struct RcwaSideInputs {
   int source = 0;   // s = sourceposition(1)
   const Array<double, 1>& lamda2;       // (lamdalength)
   const Array<double, 1>& wavenumber;   // (lamdalength), 2 pi / lamda2
-  const Array<cplx, 2>& layerindex;     // zone 1, (totallayer, lamdalength)
-  const Array<cplx, 2>& oxideindex;     // zone 2
-  const Array<cplx, 2>& dielecindex;    // zone 3
+  const Array<Complex, 2>& layerindex;     // zone 1, (totallayer, lamdalength)
+  const Array<Complex, 2>& oxideindex;     // zone 2
+  const Array<Complex, 2>& dielecindex;    // zone 3
   const Array<double, 1>& thickness;    // (totallayer), nm
   const Array<double, 1>& xgrid;        // (201), one period
   const Array<double, 1>& angle2;       // (anglelength)
-  const Array<cplx, 1>& sourceamp;      // (anglelength)
+  const Array<Complex, 1>& sourceamp;      // (anglelength)
   double width = 0.0;   // full width of zone 1
   double oxide2 = 0.0;  // full outer width of zone 2
   double period = 0.0;

@@ -20,10 +20,10 @@ constexpr double kPi = std::numbers::pi;
 
 // One layer: the complex indices of its three zones and its thickness (nm).
 struct Layer {
-  cplx n1, n2, n3;
+  Complex n1, n2, n3;
   double d;
 };
-Layer uniform(cplx n, double d) { return {n, n, n, d}; }
+Layer uniform(Complex n, double d) { return {n, n, n, d}; }
 
 // A side-kernel run on a stack (layer 1 first), one wavelength.
 struct SideRun {
@@ -40,8 +40,8 @@ struct SideRun {
   void run(bool bottom) {
     const int L = static_cast<int>(stack.size()), NA = static_cast<int>(angles.size());
     Array<double, 1> lamda2(1), k0(1), thick(L), xgrid(201), angle2(NA);
-    Array<cplx, 2> ia(L, 1), ib(L, 1), ic(L, 1);
-    Array<cplx, 1> amp(NA);
+    Array<Complex, 2> ia(L, 1), ib(L, 1), ic(L, 1);
+    Array<Complex, 1> amp(NA);
     lamda2(1) = lamda;
     k0(1) = 2.0 * pi / lamda;
     for (int l = 1; l <= L; ++l) {
@@ -53,7 +53,7 @@ struct SideRun {
     for (int j = 1; j <= 201; ++j) xgrid(j) = (j - 1) * period / 200 + (-0.5 * period);
     for (int a = 1; a <= NA; ++a) {
       angle2(a) = angles[a - 1];
-      amp(a) = cplx(1.0, 0.5);
+      amp(a) = Complex(1.0, 0.5);
     }
     RcwaSideInputs in{1,     L,     NA,    fourier, source, lamda2, k0,   ia,   ib,
                       ic,    thick, xgrid, angle2,  amp,    width,  oxide2, period, pi};
@@ -75,17 +75,17 @@ struct Tmm {
   std::vector<double> absorbed;
 };
 
-Tmm tmm(const std::vector<cplx>& n, const std::vector<double>& d, double lamda, double theta) {
+Tmm tmm(const std::vector<Complex>& n, const std::vector<double>& d, double lamda, double theta) {
   const double k0 = 2.0 * kPi / lamda;
   const size_t L = n.size();
   const double kx = n[0].real() * std::sin(theta);
-  std::vector<cplx> g(L), F(L), B(L);
+  std::vector<Complex> g(L), F(L), B(L);
   for (size_t j = 0; j < L; ++j) g[j] = std::sqrt(n[j] * n[j] - kx * kx);
   // Amplitudes at the top of each layer (the source layer: at its bottom).
   F[L - 1] = 1.0;
   B[L - 1] = 0.0;
   for (size_t j = L - 1; j-- > 0;) {
-    const cplx e = j == 0 ? cplx(1.0) : std::exp(cplx(0, 1) * k0 * g[j] * d[j]);
+    const Complex e = j == 0 ? Complex(1.0) : std::exp(Complex(0, 1) * k0 * g[j] * d[j]);
     F[j] = ((g[j] + g[j + 1]) * F[j + 1] + (g[j] - g[j + 1]) * B[j + 1]) / (2.0 * g[j]) / e;
     B[j] = ((g[j] - g[j + 1]) * F[j + 1] + (g[j] + g[j + 1]) * B[j + 1]) / (2.0 * g[j]) * e;
   }
@@ -100,8 +100,8 @@ Tmm tmm(const std::vector<cplx>& n, const std::vector<double>& d, double lamda, 
     double sum = 0;
     for (int k = 0; k <= m; ++k) {
       const double z = k * h;
-      const cplx E = (F[j] * std::exp(cplx(0, 1) * k0 * g[j] * z) +
-                      B[j] * std::exp(-cplx(0, 1) * k0 * g[j] * z)) /
+      const Complex E = (F[j] * std::exp(Complex(0, 1) * k0 * g[j] * z) +
+                      B[j] * std::exp(-Complex(0, 1) * k0 * g[j] * z)) /
                      F[0];
       sum += (k == 0 || k == m ? 1 : (k % 2 ? 4 : 2)) * std::norm(E);
     }
@@ -113,7 +113,7 @@ Tmm tmm(const std::vector<cplx>& n, const std::vector<double>& d, double lamda, 
 TEST(SideKernels, FilmsAtOrderZeroFollowTheTransferMatrix) {
   struct Case {
     const char* what;
-    std::vector<cplx> n;
+    std::vector<Complex> n;
     std::vector<double> d;
     double lamda, angle;
     int fourier;
