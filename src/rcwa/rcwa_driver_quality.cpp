@@ -51,8 +51,8 @@ void rcwa_quality_factor(RcwaRun& run) {
 }
 
 // The depths of the slices from the top of layer 1; then, for 361
-// directions at 1e6 nm from the centre (0 degrees straight down, 90 degrees
-// along +x), the sums of the real field of the first and of the last slice
+// directions at 1e6 nm from the centre (0 degrees straight up, above the
+// top of the stack, 90 degrees along +x), the sums of the real field of the first and of the last slice
 // over the 201 lateral points as point sources exp(ikR)/(4 pi R).
 void rcwa_far_field(RcwaRun& run) {
   const RcwaParams& p = run.p;
