@@ -35,27 +35,23 @@ inline std::string rcwa_file_text(const RcwaParams& p) {
       f << "\n";
     }
   };
+  auto value = [&](const char* word, const std::string& v) {
+    card(word);
+    f << v << "\n";
+  };
   f << "remarks may stand between the cards\n";
-  card("totallayer");
-  f << p.totallayer << "\n";
-  card("lamdalength");
-  f << p.lamdalength << "\n";
-  card("anglelength");
-  f << p.anglelength << "\n";
-  card("sourcelength");
-  f << p.sourcelength << "\n";
-  card("fourier");
-  f << p.fourier << "\n";
+  value("totallayer", std::to_string(p.totallayer));
+  value("lamdalength", std::to_string(p.lamdalength));
+  value("anglelength", std::to_string(p.anglelength));
+  value("sourcelength", std::to_string(p.sourcelength));
+  value("fourier", std::to_string(p.fourier));
   card("angle2");
   list(p.angle2);
   card("thickness");
   for (int l = 1; l <= p.totallayer; ++l) f << real_text(p.thickness(l)) << "\n";
-  card("width");
-  f << real_text(p.width) << "\n";
-  card("oxide2");
-  f << real_text(p.oxide2) << "\n";
-  card("period");
-  f << real_text(p.period) << "\n";
+  value("width", real_text(p.width));
+  value("oxide2", real_text(p.oxide2));
+  value("period", real_text(p.period));
   card("sourceposition");
   for (int i = 1; i <= p.sourcelength; ++i) f << p.sourceposition(i) << " ";
   f << "\n";
@@ -74,12 +70,9 @@ inline std::string rcwa_file_text(const RcwaParams& p) {
     table("oxidedielectric", p.oxidedielectric);
     table("oxideabsorption", p.oxideabsorption);
   }
-  card("cavitystart");
-  f << p.cavitystart << "\n";
-  card("cavityend");
-  f << p.cavityend << "\n";
-  card("rcaa");
-  f << p.rcwaoutname << "\n";
+  value("cavitystart", std::to_string(p.cavitystart));
+  value("cavityend", std::to_string(p.cavityend));
+  value("rcaa", p.rcwaoutname);
   return f.str();
 }
 
