@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "common/console.hpp"
@@ -91,7 +92,7 @@ void slicing(std::ostream& out, RcwaRun& run) {
     return s;
   };
   const long long total = sum(1, L - 1);
-  if (total > 100000000)
+  if (total > std::numeric_limits<int>::max())
     stop_run(out,
              {"Error! " + rcwa_card_name(RcwaCard::thickness) + ": the layers above the " +
               "bottom layer make " + std::to_string(total) + " slices of " +

@@ -196,8 +196,11 @@ class SideKernel {
       kzexit_(i, ia) = kzexitvec_(i);
       kzsource_(i, ia) = kzsourcevec_(i);
     }
-    // Fourier coefficients of a field of amplitude a on |x| < width/2.
-    const Complex a = in_.sourceamp(ia);
+    // Fourier coefficients of a field of amplitude a on |x| < width/2. The
+    // tables are ratios of fluxes and do not depend on a; an angle whose
+    // source amplitude is 0 takes a unit amplitude, so that its reflectance
+    // and transmittance are those of the structure and not 0/0.
+    const Complex a = in_.sourceamp(ia) == Complex() ? Complex(1.0, 0.0) : in_.sourceamp(ia);
     const double pi = in_.pi, piw = pi * in_.width;
     for (int m = -M_; m <= M_; ++m) {
       incampvec_(m + M_ + 1) =

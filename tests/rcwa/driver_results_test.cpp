@@ -186,6 +186,20 @@ TEST(RcwaResults, FileThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(s.status(), 1);
   }
   EXPECT_EQ(out.str(), " Error! Cannot open the RCWA result file absent/case_rcwa2d.dat\n");
+
+  // A full disc under the lateral grid: the files before it are complete.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", dir.path() / "case_x.dat");
+  r.base = "case";
+  std::ostringstream full;
+  try {
+    write_rcwa_results(full, r);
+    FAIL();
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.status(), 1);
+  }
+  EXPECT_EQ(full.str(), " Error! Cannot write the RCWA result file case_x.dat\n");
+  EXPECT_EQ(dir.read("case_rcwabottomemmision.dat"), "   -0.101\n");
 }
 
 }  // namespace

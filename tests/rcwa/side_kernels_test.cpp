@@ -32,6 +32,7 @@ struct SideRun {
   int fourier = 0;
   double lamda = 600.0, width = 400.0, oxide2 = 700.0, period = 1000.0, pi = kPi;
   std::vector<double> angles = {0.0};
+  std::vector<Complex> amps;  // per angle; (1, 0.5) when empty
 
   Array<double, 2> R, T, A;
   Array<double, 1> omega, anglekx;
@@ -53,7 +54,7 @@ struct SideRun {
     for (int j = 1; j <= 201; ++j) xgrid(j) = (j - 1) * period / 200 + (-0.5 * period);
     for (int a = 1; a <= NA; ++a) {
       angle2(a) = angles[a - 1];
-      amp(a) = Complex(1.0, 0.5);
+      amp(a) = amps.empty() ? Complex(1.0, 0.5) : amps[a - 1];
     }
     RcwaSideInputs in{1,     L,     NA,    fourier, source, lamda2, k0,   ia,   ib,
                       ic,    thick, xgrid, angle2,  amp,    width,  oxide2, period, pi};
@@ -175,7 +176,8 @@ SideRun lossless_grating(int fourier) {
 
 TEST(SideKernels, LosslessGratingConservesEnergyAndIsSymmetricInAngle) {
   SideRun run = lossless_grating(3);
-  run.angles = {-12.0, 0.0, 12.0};
+  run.angles = {-12.0, 0.0, 12.0, 0.0};
+  run.amps = {{1.0, 0.5}, {1.0, 0.5}, {1.0, 0.5}, {0.0, 0.0}};
   run.run(true);
   for (int a = 1; a <= 3; ++a) {
     SCOPED_TRACE("angle " + std::to_string(run.angles[a - 1]));
@@ -185,6 +187,9 @@ TEST(SideKernels, LosslessGratingConservesEnergyAndIsSymmetricInAngle) {
   }
   EXPECT_NEAR(run.R(1, 1), run.R(1, 3), 1e-10);
   EXPECT_NEAR(run.T(1, 1), run.T(1, 3), 1e-10);
+  // A source amplitude of 0 leaves the tables of the structure, not 0/0.
+  EXPECT_NEAR(run.R(1, 4), run.R(1, 2), 1e-12);
+  EXPECT_NEAR(run.T(1, 4), run.T(1, 2), 1e-12);
   // The lateral wave number of each angle, from the source layer's index.
   EXPECT_NEAR(run.anglekx(3), 2.0 * 2.0 * kPi / 500.0 * std::sin(12.0 * kPi / 180), 1e-15);
   EXPECT_DOUBLE_EQ(run.omega(1), 5.999999905840497e17 * kPi / 500.0);
