@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.hpp"
 #include "support/deck_run.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/heat_assembly.hpp"
@@ -218,6 +219,31 @@ TEST(HeatTimeSolve, HeatOnlyRunByTimeWritesItsSnapshotsRowsAndSteadyBlock) {
     ASSERT_EQ(rows.size(), size_t(c.nsteps + c.nsteps / 5 + 1));
     EXPECT_EQ(rows.back().substr(0, 8), "Infinity");
   }
+}
+
+TEST(HeatTimeSolve, BiasPointsThatShareAHeatTagStopBeforeOverwritingTheFirst) {
+  // The F4.1 drain field tells 0.10 and 0.12 V apart no better than 0.1 V.
+  test::ScratchDir dir("heat-tag");
+  HeatSlab d;
+  d.build_slab({.nx = 4, .ny = 2, .left = kSink});
+  Settings& s = d.sim.settings;
+  s.outfilename = "slab";
+  s.heatnsteps = 2;
+  s.heattstep = 1e-10;
+  s.heattinit = 300.0;
+  biasheattimesolve(d.sim, 0.1, 0.0, 0.0);
+  EXPECT_EQ(d.sim.state.biastag.substr(0, 17), "vd 0.1vg 0.0vs0.0");
+  const std::string first = dir.read("slab.vd 0.1vg 0.0vs0.0.heatbyt");
+  ASSERT_FALSE(first.empty());
+  int status = -1;
+  try {
+    biasheattimesolve(d.sim, 0.12, 0.0, 0.0);
+  } catch (const RunStop& stop) {
+    status = stop.status();
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(test::has(d.console.str(), "\"slab.vd 0.1vg 0.0vs0.0.heatbyt\" was written before"));
+  EXPECT_EQ(dir.read("slab.vd 0.1vg 0.0vs0.0.heatbyt"), first);
 }
 
 }  // namespace
