@@ -12,6 +12,8 @@
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSEMITRI_BUILD_BENCH=ON
 //   cmake --build build/bench --target bench_heat && build/bench/bench_heat
 #include <benchmark/benchmark.h>
+
+#include "bench_main.hpp"
 #include <unistd.h>
 
 #include <chrono>
@@ -33,11 +35,6 @@
 
 namespace semitri {
 namespace {
-
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
 
 std::string bar_mesh(int nx, int ny) {
   std::ostringstream s;
@@ -62,7 +59,7 @@ double time_after_sweep(int nx, int ny, int repeats, int& nodes,
                         const std::function<void(Simulation&)>& step) {
   std::ofstream("device.set") << bar_mesh(nx, ny);
   std::ofstream("device.inp") << kDeck;
-  NullBuffer buffer;
+  bench::NullBuffer buffer;
   std::ostream console(&buffer);
   Simulation sim(console, 1);
   double seconds = 0.0;
@@ -150,15 +147,5 @@ BENCHMARK(BM_ElectroThermalResolvingStep)->Arg(40)->Arg(80)->Iterations(1)->UseM
 }  // namespace semitri
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("semitri-bench-heat-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
-  return 0;
+  return semitri::bench::run_in_scratch_folder(argc, argv, "heat");
 }

@@ -200,12 +200,7 @@ void fillheat(Simulation& sim) {
   Systems& sys = sim.systems;
   sprsmatrix& a = sys.sprselectron;
   const bool timeform = sim.thermal.heattimemode;
-  sys.rhsbnd.fill(0.0);
-  sys.rhsload.fill(0.0);
-  sys.rhsdiag.fill(0.0);
-  sys.rhscont.fill(0.0);
-  a.val.fill(0.0);
-  a.val2.fill(0.0);
+  clear_fill(sys, a);
   for (int e = 1; e <= m.nelem; ++e) {
     const ShapeGradients g = shape_gradients(m, e);
     const double kappa = s.thermalcond(m.elemregion(e));

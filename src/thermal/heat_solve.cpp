@@ -54,6 +54,18 @@ void element_temperatures(Simulation& sim) {
     m.telement(e) = (t(m.elemnode(1, e)) + t(m.elemnode(2, e)) + t(m.elemnode(3, e))) / 3.0;
 }
 
+int window_telement_sum(const Simulation& sim, double& sum) {
+  const Mesh& m = sim.mesh;
+  sum = 0.0;
+  int count = 0;
+  for (int e = 1; e <= m.nelem; ++e)
+    if (in_window_strictly(sim.settings, m.xelem(e), m.yelem(e))) {
+      sum += m.telement(e);
+      ++count;
+    }
+  return count;
+}
+
 void heatsolve(Simulation& sim) {
   Settings& s = sim.settings;
   Mesh& m = sim.mesh;
@@ -65,12 +77,7 @@ void heatsolve(Simulation& sim) {
   element_temperatures(sim);
   if (s.thermaldiff && s.heatiterative) updatethermaldos(sim);
   double sum = 0.0;
-  int count = 0;
-  for (int e = 1; e <= m.nelem; ++e)
-    if (in_window_strictly(s, m.xelem(e), m.yelem(e))) {
-      sum += m.telement(e);
-      ++count;
-    }
+  const int count = window_telement_sum(sim, sum);
   // A window with no triangle inside leaves the device temperature as it was.
   if (count > 0) s.devicetemp = sum / sp(count);
   say(sim.out, "average T =", s.devicetemp);

@@ -32,6 +32,10 @@ void reset_lattice_temperature(Simulation& sim);
 // telement of every triangle := mean of its three vertex temperatures.
 void element_temperatures(Simulation& sim);
 
+// The sum of telement over the triangles whose centroid lies strictly
+// inside the device window; returns their number.
+int window_telement_sum(const Simulation& sim, double& sum);
+
 // True when the run will make a steady heat solve (the heat-only run, the
 // solve after each point, the relaxed solves, the Schrodinger-Poisson loop).
 bool runs_steady_heat_solve(const Simulation& sim);

@@ -15,7 +15,6 @@
 #include "run/simulation.hpp"
 #include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
-#include "thermal/device_window.hpp"
 #include "thermal/heat_assembly.hpp"
 #include "thermal/heat_names.hpp"
 #include "thermal/heat_solve.hpp"
@@ -162,7 +161,6 @@ void heattimestep(Simulation& sim, double vd, double vg, double vs, double time,
                   double& meantemp, double err) {
   const Settings& s = sim.settings;
   const State& st = sim.state;
-  Mesh& m = sim.mesh;
   sim.thermal.heattimemode = true;
   sim.state.biastag = heat_bias_tag(vd, vg, vs);
   const std::string tag = trim_right(sim.state.biastag);
@@ -170,12 +168,7 @@ void heattimestep(Simulation& sim, double vd, double vg, double vs, double time,
   heat_time_step(sim);
   element_temperatures(sim);
   double sum = 0.0;
-  int count = 0;
-  for (int e = 1; e <= m.nelem; ++e)
-    if (in_window_strictly(s, m.xelem(e), m.yelem(e))) {
-      sum += m.telement(e);
-      ++count;
-    }
+  const int count = window_telement_sum(sim, sum);
   if (count > 0) meantemp = sum / count;
   if (s.thermaldiff && s.timeevolve && s.heatiterative) updatethermaldos(sim);
   append_row(sim, bias_file_name(s.outfilename, sim.state.biastag, ".maxheatbyt"),
