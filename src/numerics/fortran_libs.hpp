@@ -83,4 +83,10 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
              double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
              const int* lworkl, int* info, size_t howmny_len, size_t bmat_len, size_t which_len);
 
+// ---- Thread controls of the OpenBLAS library (C functions, weak: null when
+// the BLAS in use is another one) ----
+
+int openblas_get_num_threads(void) __attribute__((weak));
+void openblas_set_num_threads(int num_threads) __attribute__((weak));
+
 }  // extern "C"

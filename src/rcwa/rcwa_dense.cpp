@@ -11,6 +11,32 @@
 
 namespace semitri {
 
+namespace {
+
+// Runs the library on one thread for the scope when the order is small: a
+// team of BLAS threads costs far more than it saves on matrices of a few
+// hundred rows, and much more on a loaded machine.
+class SmallOrderBlasThreads {
+ public:
+  explicit SmallOrderBlasThreads(int order) {
+    if (order < kThreadedOrder && openblas_get_num_threads && openblas_set_num_threads) {
+      saved_ = openblas_get_num_threads();
+      if (saved_ > 1) openblas_set_num_threads(1);
+    }
+  }
+  ~SmallOrderBlasThreads() {
+    if (saved_ > 1) openblas_set_num_threads(saved_);
+  }
+  SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
+  SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;
+
+ private:
+  static constexpr int kThreadedOrder = 600;
+  int saved_ = 0;
+};
+
+}  // namespace
+
 int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   if (n <= 0) return 0;
   if (a.extent(1) < n || a.extent(2) < n)
@@ -19,6 +45,7 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   const int nrhs = 1;
   int info = 0;
   std::vector<int> ipiv(static_cast<size_t>(n));
+  const SmallOrderBlasThreads threads(n);
   zgesv_(&n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info);
   return info;
 }
@@ -33,6 +60,7 @@ int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Compl
   const int ldvl = n;
   std::vector<Complex> vl(static_cast<size_t>(n) * static_cast<size_t>(n));
   std::vector<double> rwork(2 * static_cast<size_t>(n));
+  const SmallOrderBlasThreads threads(n);
   Complex query;
   int lwork = -1;
   int info = 0;
