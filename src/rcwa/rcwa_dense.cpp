@@ -27,8 +27,8 @@ class SmallOrderBlasThreads {
   ~SmallOrderBlasThreads() {
     if (saved_ > 1) openblas_set_num_threads(saved_);
   }
-  SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
-  SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;
+  SmallOrderBlasThreads(const SmallOrderBlasThreads &) = delete;
+  SmallOrderBlasThreads &operator=(const SmallOrderBlasThreads &) = delete;
 
  private:
   static constexpr int kThreadedOrder = 600;
@@ -37,7 +37,7 @@ class SmallOrderBlasThreads {
 
 }  // namespace
 
-int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
+int rcwazgesv(int n, Array2<Complex> &a, Complex *b) {
   if (n <= 0) return 0;
   if (a.extent(1) < n || a.extent(2) < n)
     throw std::invalid_argument("rcwazgesv: matrix smaller than the order");
@@ -50,10 +50,9 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   return info;
 }
 
-int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w) {
+int rcwazgeev(Array2<Complex> &a, int fourier, Array2<Complex> &vr, Array1<Complex> &w) {
   const int n = 2 * fourier + 1;
-  if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n ||
-      w.extent() < n)
+  if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n || w.extent() < n)
     throw std::invalid_argument("rcwazgeev: arrays smaller than the order");
   const int lda = a.extent(1);
   const int ldvr = vr.extent(1);
@@ -64,8 +63,8 @@ int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Compl
   Complex query;
   int lwork = -1;
   int info = 0;
-  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, &query,
-         &lwork, rwork.data(), &info, 1, 1);
+  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, &query, &lwork,
+         rwork.data(), &info, 1, 1);
   if (info != 0) return info;
   // The size the library asks for, never less than its documented minimum.
   const double asked = query.real();
@@ -92,14 +91,14 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise) {
   return q;
 }
 
-double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
+double rcwa_eigen_noise(const Array2<Complex> &a, int n) {
   double sum = 0.0;
   for (int c = 1; c <= n; ++c)
     for (int r = 1; r <= n; ++r) sum += std::norm(a(r, c));
   return 100.0 * std::numeric_limits<double>::epsilon() * std::sqrt(sum);
 }
 
-void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info, double lamda,
+void rcwa_stop_dense_failure(std::ostream &os, const std::string &what, int info, double lamda,
                              double angle, int layer) {
   std::string line = what + " failed";
   if (layer > 0) line += " in layer " + free_item(static_cast<long long>(layer));

@@ -10,7 +10,7 @@
 
 namespace semitri {
 
-RcwaWork::RcwaWork(const RcwaStack& st) {
+RcwaWork::RcwaWork(const RcwaStack &st) {
   const int N = st.N, C = st.C, L = st.L, n = st.n;
   epscoef.allocate(4 * st.M + 1, C);
   epsmat.allocate(N, N, C);
@@ -47,8 +47,8 @@ Complex rcwa_zone_coefficient(int h, Complex na, Complex nb, Complex nc, double 
   return (ea * s1 + eb * (s2 - s1) + ec * (s3 - s2)) / (p * h);
 }
 
-void rcwa_interface_depths(const RcwaStack& st, RcwaWork& wk) {
-  const Array1<double>& d = *st.thickness;
+void rcwa_interface_depths(const RcwaStack &st, RcwaWork &wk) {
+  const Array1<double> &d = *st.thickness;
   double sum = 0.0;
   for (int i = 1; i <= st.L - 1; ++i) {
     sum += d(i);
@@ -56,12 +56,11 @@ void rcwa_interface_depths(const RcwaStack& st, RcwaWork& wk) {
   }
   wk.sourcez = 0.5 * d(st.s) + wk.interfacez(st.s - 1);
   for (int i = 1; i <= st.nzs; ++i)
-    wk.sourcelayerz(i) =
-        rcwa_even_point(i, st.nzs, wk.interfacez(st.s - 1), wk.interfacez(st.s));
+    wk.sourcelayerz(i) = rcwa_even_point(i, st.nzs, wk.interfacez(st.s - 1), wk.interfacez(st.s));
 }
 
-void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<double>& omega,
-                           Array1<double>& interfacez, double& sourcez, Array1<double>& kxangle) {
+void rcwa_wavelength_setup(const RcwaStack &st, int iwl, RcwaWork &wk, Array1<double> &omega,
+                           Array1<double> &interfacez, double &sourcez, Array1<double> &kxangle) {
   const int M = st.M, N = st.N, L = st.L, C = st.C;
   const double p = st.pi;
   omega(iwl) = (p * 5.999999905840497e17) / (*st.lamda)(iwl);
@@ -75,8 +74,8 @@ void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<do
   for (int j = 2; j <= C; ++j)
     for (int h = -2 * M; h <= 2 * M; ++h)
       wk.epscoef(h + 2 * M + 1, j) =
-          rcwa_zone_coefficient(h, (*st.indexa)(j, iwl), (*st.indexb)(j, iwl),
-                                (*st.indexc)(j, iwl), st.width, st.oxide2, st.period, p);
+          rcwa_zone_coefficient(h, (*st.indexa)(j, iwl), (*st.indexb)(j, iwl), (*st.indexc)(j, iwl),
+                                st.width, st.oxide2, st.period, p);
   for (int j = 1; j <= C; ++j)
     for (int c = 1; c <= N; ++c)
       for (int r = 1; r <= N; ++r) wk.epsmat(r, c, j) = wk.epscoef(c - r + 2 * M + 1, j);
@@ -90,7 +89,7 @@ void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<do
 
 namespace {
 
-[[noreturn]] void refuse(std::ostream& os, const RcwaStack& st, const std::string& what) {
+[[noreturn]] void refuse(std::ostream &os, const RcwaStack &st, const std::string &what) {
   stop_run(os, {"RCWA kernel " + st.kernel + ": " + what}, 1);
 }
 
@@ -98,14 +97,17 @@ std::string num(long long v) { return free_item(v); }
 
 }  // namespace
 
-void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& sourceposition,
-                      const Array1<double>& omega, const Array1<double>& interfacez,
-                      const Array1<double>& kxangle) {
+void rcwa_check_stack(std::ostream &os, const RcwaStack &st, const Array1<int> &sourceposition,
+                      const Array1<double> &omega, const Array1<double> &interfacez,
+                      const Array1<double> &kxangle) {
   const int W = st.W, L = st.L, A = st.A;
   if (W < 0) refuse(os, st, "lamdalength = " + num(W) + " is negative");
   if (A < 0) refuse(os, st, "anglelength = " + num(A) + " is negative");
   if (st.M < 0) refuse(os, st, "fourier = " + num(st.M) + " is negative");
-  if (L < 4) refuse(os, st, "totallayer = " + num(L) + " leaves no patterned and no uniform layer (at least 4 layers)");
+  if (L < 4)
+    refuse(
+        os, st,
+        "totallayer = " + num(L) + " leaves no patterned and no uniform layer (at least 4 layers)");
   if (st.C < 2 || st.C > L - 2)
     refuse(os, st, "cavityend = " + num(st.C) + " must lie in 2.." + num(L - 2));
   if (sourceposition.extent() < 1) refuse(os, st, "sourceposition is empty");
@@ -114,26 +116,41 @@ void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& 
   if (!(st.period > 0.0) || !std::isfinite(st.period))
     refuse(os, st, "period = " + free_item(st.period) + " must be positive");
   if (!(st.width >= 0.0 && st.width <= st.oxide2 && st.oxide2 <= st.period))
-    refuse(os, st, "the zone widths must satisfy 0 <= width <= oxide2 <= period (width = " +
-                       free_item(st.width) + ", oxide2 = " + free_item(st.oxide2) + ")");
-  if (!(st.pi > 0.0) || !std::isfinite(st.pi)) refuse(os, st, "pi = " + free_item(st.pi) + " must be positive");
+    refuse(os, st,
+           "the zone widths must satisfy 0 <= width <= oxide2 <= period (width "
+           "= " +
+               free_item(st.width) + ", oxide2 = " + free_item(st.oxide2) + ")");
+  if (!(st.pi > 0.0) || !std::isfinite(st.pi))
+    refuse(os, st, "pi = " + free_item(st.pi) + " must be positive");
   // 2N(L-1) must stay a 32-bit order for the dense solve.
   if (2.0 * (2.0 * st.M + 1.0) * (L - 1.0) > 46340.0)
-    refuse(os, st, "fourier = " + num(st.M) + " with " + num(L) + " layers gives a boundary system too large to solve");
+    refuse(os, st,
+           "fourier = " + num(st.M) + " with " + num(L) +
+               " layers gives a boundary system too large to solve");
 
-  struct Need { const char* name; long long have, need; };
-  const Need needs[] = {
-      {"lamda", st.lamda->extent(), W},         {"k0", st.k0->extent(), W},
-      {"omega", omega.extent(), W},             {"thickness", st.thickness->extent(), L},
-      {"interfacez", interfacez.extent(), L - 1}, {"xgrid", st.xgrid->extent(), kRcwaXPoints},
-      {"kxangle", kxangle.extent(), A},         {"angle", st.angle->extent(), A},
-      {"sourceamp", st.sourceamp->extent(), A}, {"nzlayer", st.nzlayer->extent(), L},
+  struct Need {
+    const char *name;
+    long long have, need;
   };
-  for (const Need& nd : needs)
+  const Need needs[] = {
+      {"lamda", st.lamda->extent(), W},
+      {"k0", st.k0->extent(), W},
+      {"omega", omega.extent(), W},
+      {"thickness", st.thickness->extent(), L},
+      {"interfacez", interfacez.extent(), L - 1},
+      {"xgrid", st.xgrid->extent(), kRcwaXPoints},
+      {"kxangle", kxangle.extent(), A},
+      {"angle", st.angle->extent(), A},
+      {"sourceamp", st.sourceamp->extent(), A},
+      {"nzlayer", st.nzlayer->extent(), L},
+  };
+  for (const Need &nd : needs)
     if (nd.have < nd.need)
-      refuse(os, st, std::string(nd.name) + " has " + num(nd.have) + " entries, " + num(nd.need) + " needed");
-  const Array2<Complex>* idx[] = {st.indexa, st.indexb, st.indexc};
-  const char* idxname[] = {"indexa", "indexb", "indexc"};
+      refuse(
+          os, st,
+          std::string(nd.name) + " has " + num(nd.have) + " entries, " + num(nd.need) + " needed");
+  const Array2<Complex> *idx[] = {st.indexa, st.indexb, st.indexc};
+  const char *idxname[] = {"indexa", "indexb", "indexc"};
   for (int i = 0; i < 3; ++i)
     if (idx[i]->extent(1) < L || idx[i]->extent(2) < W)
       refuse(os, st, std::string(idxname[i]) + " is smaller than (totallayer, lamdalength)");
@@ -141,16 +158,30 @@ void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& 
   for (int l = 1; l <= L; ++l) {
     const double d = (*st.thickness)(l);
     if (!(d >= 0.0) || !std::isfinite(d))
-      refuse(os, st, "thickness(" + num(l) + ") = " + free_item(d) + " must be finite and not negative");
+      refuse(os, st,
+             "thickness(" + num(l) + ") = " + free_item(d) + " must be finite and not negative");
   }
   for (int l = 1; l <= L - 1; ++l)
     if ((*st.nzlayer)(l) < 0)
       refuse(os, st, "nzlayer(" + num(l) + ") = " + num((*st.nzlayer)(l)) + " is negative");
+  auto finite = [](Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); };
+  for (int i = 0; i < 3; ++i)
+    for (int w = 1; w <= W; ++w)
+      for (int l = 1; l <= L; ++l)
+        if (!finite((*idx[i])(l, w)))
+          refuse(os, st,
+                 std::string(idxname[i]) + "(" + num(l) + ", " + num(w) + ") is not finite");
+  for (int a = 1; a <= A; ++a)
+    if (!std::isfinite((*st.angle)(a)) || !finite((*st.sourceamp)(a)))
+      refuse(os, st, "angle(" + num(a) + ") and sourceamp(" + num(a) + ") must be finite");
+  for (int k = 1; k <= kRcwaXPoints; ++k)
+    if (!std::isfinite((*st.xgrid)(k))) refuse(os, st, "xgrid(" + num(k) + ") is not finite");
   for (int w = 1; w <= W; ++w) {
     const double lam = (*st.lamda)(w), k0 = (*st.k0)(w);
     if (!(lam > 0.0) || !std::isfinite(lam) || !(k0 > 0.0) || !std::isfinite(k0))
-      refuse(os, st, "wavelength " + num(w) + ": lamda = " + free_item(lam) + " and k0 = " +
-                         free_item(k0) + " must be positive");
+      refuse(os, st,
+             "wavelength " + num(w) + ": lamda = " + free_item(lam) + " and k0 = " + free_item(k0) +
+                 " must be positive");
   }
 }
 

@@ -4,8 +4,8 @@
 
 namespace semitri {
 
-void rcwa_fill_mapz(const RcwaStack& st, const RcwaWork& wk, Array1<double>& mapz) {
-  const Array1<int>& r = *st.nzlayer;
+void rcwa_fill_mapz(const RcwaStack &st, const RcwaWork &wk, Array1<double> &mapz) {
+  const Array1<int> &r = *st.nzlayer;
   mapz.fill(0.0);
   const double d1 = (*st.thickness)(1);
   int row = 0;
@@ -15,20 +15,20 @@ void rcwa_fill_mapz(const RcwaStack& st, const RcwaWork& wk, Array1<double>& map
       mapz(++row) = rcwa_even_point(k, r(l), wk.interfacez(l - 1), wk.interfacez(l));
 }
 
-void rcwa_add_layer_maps(const RcwaStack& st, int iwl, const RcwaWork& wk,
-                         const Array1<double>& mapz, Array3<Complex>& eymap,
-                         Array3<Complex>& hxmap) {
+void rcwa_add_layer_maps(const RcwaStack &st, int iwl, const RcwaWork &wk,
+                         const Array1<double> &mapz, Array3<Complex> &eymap,
+                         Array3<Complex> &hxmap) {
   const int N = st.N, L = st.L, C = st.C;
   const double k0 = (*st.k0)(iwl);
   const Complex i1(0.0, 1.0);
-  const Array1<int>& r = *st.nzlayer;
-  const Array1<double>& z = wk.interfacez;
+  const Array1<int> &r = *st.nzlayer;
+  const Array1<double> &z = wk.interfacez;
   // Per row: ge(n) and gh(n), the z-dependent amplitudes of Ey and of the
   // magnetic companion; per layer: prof(n, k), the x profile of wave n.
   std::vector<Complex> ge(static_cast<size_t>(N) + 1), gh(static_cast<size_t>(N) + 1);
   Array2<Complex> prof(N, kRcwaXPoints);
 
-  auto add_row = [&](int row, const Array2<Complex>& u) {
+  auto add_row = [&](int row, const Array2<Complex> &u) {
     for (int k = 1; k <= kRcwaXPoints; ++k) {
       Complex e = 0.0, h = 0.0;
       for (int n = 1; n <= N; ++n) {
@@ -58,7 +58,7 @@ void rcwa_add_layer_maps(const RcwaStack& st, int iwl, const RcwaWork& wk,
     if (r(m) <= 0) continue;
     const bool patterned = m <= C;
     if (patterned) rcwa_mode_profiles(st, wk, m, prof);
-    const Array2<Complex>& u = patterned ? prof : wk.fourierx;
+    const Array2<Complex> &u = patterned ? prof : wk.fourierx;
     const int oa = (2 * m - 3) * N, ob = (2 * m - 2) * N;
     for (int k = 1; k <= r(m); ++k) {
       ++row;

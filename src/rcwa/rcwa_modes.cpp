@@ -8,12 +8,12 @@
 
 namespace semitri {
 
-void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, double kxangle,
-                     RcwaWork& wk) {
+void rcwa_pass_modes(std::ostream &os, const RcwaStack &st, int iwl, int ia, double kxangle,
+                     RcwaWork &wk) {
   const int M = st.M, N = st.N, L = st.L, C = st.C;
   const double p = st.pi, P = st.period;
   const double k0 = (*st.k0)(iwl);
-  const Array1<double>& d = *st.thickness;
+  const Array1<double> &d = *st.thickness;
   const Complex i1(0.0, 1.0);
 
   for (int i = 1; i <= N; ++i) {
@@ -40,9 +40,7 @@ void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, dou
   }
 
   // Plane waves of the uniform media: kz / k0 = sqrt(k^2 - kx^2) / k0.
-  auto kz = [&](Complex k, int i) {
-    return rcwa_decaying_sqrt(k * k - wk.kx(i) * wk.kx(i)) / k0;
-  };
+  auto kz = [&](Complex k, int i) { return rcwa_decaying_sqrt(k * k - wk.kx(i) * wk.kx(i)) / k0; };
   for (int i = 1; i <= N; ++i) {
     wk.kztop(i) = kz(wk.klayer(1), i);
     wk.kzsrc(i) = kz(wk.klayer(st.s), i);
@@ -59,8 +57,8 @@ void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, dou
   const Complex a = (*st.sourceamp)(ia);
   for (int i = 1; i <= N; ++i) {
     const int m = i - M - 1;
-    wk.srcamp(i) = m == 0 ? a * st.width / P : ((a / p) / static_cast<double>(m)) *
-                                                    std::sin(m * (p * st.width) / P);
+    wk.srcamp(i) = m == 0 ? a * st.width / P
+                          : ((a / p) / static_cast<double>(m)) * std::sin(m * (p * st.width) / P);
   }
 
   for (int k = 1; k <= kRcwaXPoints; ++k) {

@@ -11,17 +11,17 @@
 
 namespace semitri {
 
-void peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
-           const int& /*sourcelength*/, const int& anglelength, const Array1<int>& sourceposition,
-           Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
-           const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-           Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-           const double& width, const double& period, Array1<double>& kxangle,
-           const int& fourier, const int& /*cavitystart*/, const int& cavityend, const double& pi,
-           const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-           const Array1<int>& nzlayer, Array1<double>& peak,
-           const Array2<std::complex<double>>& indexc,
-           const Array2<std::complex<double>>& indexb, const double& oxide2) {
+void peak2(std::ostream &os, const int &lamdalength, const int &totallayer,
+           const int & /*sourcelength*/, const int &anglelength, const Array1<int> &sourceposition,
+           Array1<double> &omega, const Array1<double> &lamda, const Array1<double> &k0,
+           const Array2<std::complex<double>> &indexa, const Array1<double> &thickness,
+           Array1<double> &interfacez, double &sourcez, const Array1<double> &xgrid,
+           const double &width, const double &period, Array1<double> &kxangle, const int &fourier,
+           const int & /*cavitystart*/, const int &cavityend, const double &pi,
+           const Array1<double> &angle, const Array1<std::complex<double>> &sourceamp,
+           const Array1<int> &nzlayer, Array1<double> &peak,
+           const Array2<std::complex<double>> &indexc, const Array2<std::complex<double>> &indexb,
+           const double &oxide2) {
   RcwaStack st;
   st.kernel = "PEAK2";
   st.W = lamdalength;
@@ -46,7 +46,8 @@ void peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
   st.sourceamp = &sourceamp;
   st.nzlayer = &nzlayer;
   rcwa_check_stack(os, st, sourceposition, omega, interfacez, kxangle);
-  if (peak.extent() < st.W) stop_run(os, {"RCWA kernel PEAK2: peak must hold lamdalength values"}, 1);
+  if (peak.extent() < st.W)
+    stop_run(os, {"RCWA kernel PEAK2: peak must hold lamdalength values"}, 1);
   const int W = st.W, A = st.A, N = st.N, s = st.s;
   st.nzs = nzlayer(s);
   st.n = 2 * N * (st.L - 1);

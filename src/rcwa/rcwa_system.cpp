@@ -22,11 +22,11 @@ namespace {
 
 // Adds the fields of layer l at its top (top = true) or bottom interface,
 // times sign, into the rows of interface q.
-void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, int q) {
+void put_layer(const RcwaStack &st, RcwaWork &wk, int l, bool top, double sign, int q) {
   const int N = st.N, L = st.L, C = st.C;
   const int re = 2 * (q - 1) * N, rh = (2 * q - 1) * N;
   const int ca = (2 * l - 3) * N, cb = (2 * l - 2) * N;
-  Array2<Complex>& a = wk.sysmat;
+  Array2<Complex> &a = wk.sysmat;
   if (l == 1) {  // E = c_1, H = -kztop c_1 at its bottom
     for (int j = 1; j <= N; ++j) {
       a(re + j, j) += sign;
@@ -77,7 +77,7 @@ void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, 
 
 }  // namespace
 
-void rcwa_assemble(const RcwaStack& st, RcwaWork& wk) {
+void rcwa_assemble(const RcwaStack &st, RcwaWork &wk) {
   const int N = st.N, L = st.L;
   wk.sysmat.fill(0.0);
   wk.sysrhs.fill(0.0);
@@ -98,7 +98,7 @@ void rcwa_assemble(const RcwaStack& st, RcwaWork& wk) {
   }
 }
 
-void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, RcwaWork& wk) {
+void rcwa_pass_solve(std::ostream &os, const RcwaStack &st, int iwl, int ia, RcwaWork &wk) {
   rcwa_assemble(st, wk);
   const int info = rcwazgesv(st.n, wk.sysmat, wk.sysrhs.data());
   if (info != 0)
@@ -107,8 +107,8 @@ void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, Rcw
   for (int i = 1; i <= st.n; ++i) wk.syssol(i) = wk.sysrhs(i);
 }
 
-RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, int ia,
-                              const RcwaWork& wk) {
+RcwaBalance rcwa_pass_balance(std::ostream &os, const RcwaStack &st, int iwl, int ia,
+                              const RcwaWork &wk) {
   const int N = st.N, s = st.s;
   const double k0 = (*st.k0)(iwl);
   const int oa = (2 * s - 3) * N, ob = (2 * s - 2) * N;
@@ -142,9 +142,11 @@ RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, in
   bool source = false;
   for (int j = 1; j <= N; ++j) source = source || wk.srcamp(j) != 0.0;
   if (!std::isfinite(b.emitpower) || !std::isfinite(b.srcflux))
-    stop_run(os, {"The power balance of the source layer is not finite at wavelength " +
-                  free_item((*st.lamda)(iwl)) + " nm, angle " + free_item((*st.angle)(ia)) +
-                  " degrees"}, 1);
+    stop_run(
+        os,
+        {"The power balance of the source layer is not finite at wavelength " +
+         free_item((*st.lamda)(iwl)) + " nm, angle " + free_item((*st.angle)(ia)) + " degrees"},
+        1);
   // The emitted power is a difference of fluxes; below this share of them it
   // is rounding, and the source emits nothing at this angle.
   const double scale = fdo + fuo + fum + fdm;
@@ -161,11 +163,11 @@ RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, in
   return b;
 }
 
-void rcwa_scale_solution(RcwaWork& wk, double emitnorm) {
+void rcwa_scale_solution(RcwaWork &wk, double emitnorm) {
   for (int i = 1; i <= wk.syssol.extent(); ++i) wk.syssol(i) *= emitnorm;
 }
 
-void rcwa_mode_profiles(const RcwaStack& st, const RcwaWork& wk, int layer, Array2<Complex>& u) {
+void rcwa_mode_profiles(const RcwaStack &st, const RcwaWork &wk, int layer, Array2<Complex> &u) {
   const int N = st.N;
   for (int k = 1; k <= kRcwaXPoints; ++k)
     for (int i = 1; i <= N; ++i) {
@@ -175,8 +177,8 @@ void rcwa_mode_profiles(const RcwaStack& st, const RcwaWork& wk, int layer, Arra
     }
 }
 
-void rcwa_add_direct_field(const RcwaStack& st, int iwl, const RcwaWork& wk, double emitnorm,
-                           Array2<Complex>& ey, Array2<Complex>* hx) {
+void rcwa_add_direct_field(const RcwaStack &st, int iwl, const RcwaWork &wk, double emitnorm,
+                           Array2<Complex> &ey, Array2<Complex> *hx) {
   const int N = st.N;
   const double k0 = (*st.k0)(iwl);
   const Complex i1(0.0, 1.0);

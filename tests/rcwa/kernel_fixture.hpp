@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/array.hpp"
+#include "common/stop.hpp"
 #include "rcwa/rcwa_kernels.hpp"
+#include "rcwa/rcwa_stack.hpp"
 
 namespace rcwa_test {
 
@@ -54,6 +57,7 @@ struct KernelResult {
   Array3<Complex> eymap, hxmap;
   Array2<double> topemission, bottomemission;
   std::string console;
+  int stop_status = -1;  // the status of a stopped run, -1 when it ran through
 };
 
 struct KernelArgs {
@@ -63,8 +67,10 @@ struct KernelArgs {
   Array2<Complex> indexa, indexb, indexc;
   Array1<Complex> sourceamp;
 
-  explicit KernelArgs(const StackCase& c)
-      : W(static_cast<int>(c.lamda.size())), L(c.layers()), A(static_cast<int>(c.angle.size())),
+  explicit KernelArgs(const StackCase &c)
+      : W(static_cast<int>(c.lamda.size())),
+        L(c.layers()),
+        A(static_cast<int>(c.angle.size())),
         S(c.rows()) {
     sourceposition.allocate(1);
     sourceposition(1) = c.source;
@@ -117,27 +123,70 @@ struct KernelArgs {
   }
 };
 
-inline KernelResult run_co(const StackCase& c) {
+// The kernels' view of the arguments, for calling the phases of a pass.
+inline semitri::RcwaStack make_stack(const KernelArgs &g, const StackCase &c) {
+  semitri::RcwaStack st;
+  st.kernel = "TEST";
+  st.W = g.W;
+  st.L = g.L;
+  st.A = g.A;
+  st.M = c.fourier;
+  st.N = 2 * c.fourier + 1;
+  st.C = c.cavityend;
+  st.s = c.source;
+  st.nzs = c.nz[static_cast<size_t>(c.source - 1)];
+  st.n = 2 * st.N * (g.L - 1);
+  st.width = c.width;
+  st.oxide2 = c.oxide2;
+  st.period = c.period;
+  st.pi = c.pi;
+  st.lamda = &g.lamda;
+  st.k0 = &g.k0;
+  st.indexa = &g.indexa;
+  st.indexb = &g.indexb;
+  st.indexc = &g.indexc;
+  st.thickness = &g.thickness;
+  st.xgrid = &g.xgrid;
+  st.angle = &g.angle;
+  st.sourceamp = &g.sourceamp;
+  st.nzlayer = &g.nzlayer;
+  return st;
+}
+
+// change, when given, alters the arguments before the call.
+inline KernelResult run_co(const StackCase &c,
+                           const std::function<void(KernelArgs &)> &change = nullptr) {
   KernelArgs g(c);
+  if (change) change(g);
   KernelResult r = g.outputs();
   std::ostringstream os;
-  semitri::co(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
-              g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
-              c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer, g.S,
-              r.eymap, r.hxmap, r.mapz, g.indexc, r.sourcepower, r.toppower, r.bottompower,
-              c.mu0, r.topemission, r.bottomemission, g.indexb, c.oxide2);
+  try {
+    semitri::co(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
+                g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
+                c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer, g.S,
+                r.eymap, r.hxmap, r.mapz, g.indexc, r.sourcepower, r.toppower, r.bottompower, c.mu0,
+                r.topemission, r.bottomemission, g.indexb, c.oxide2);
+  } catch (const semitri::RunStop &stop) {
+    r.stop_status = stop.status();
+  }
   r.console = os.str();
   return r;
 }
 
-inline KernelResult run_peak2(const StackCase& c) {
+inline KernelResult run_peak2(const StackCase &c,
+                              const std::function<void(KernelArgs &)> &change = nullptr) {
   KernelArgs g(c);
+  if (change) change(g);
   KernelResult r = g.outputs();
   std::ostringstream os;
-  semitri::peak2(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0,
-                 g.indexa, g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period,
-                 r.kxangle, c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp,
-                 g.nzlayer, r.peak, g.indexc, g.indexb, c.oxide2);
+  try {
+    semitri::peak2(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
+                   g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
+                   c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer,
+                   r.peak, g.indexc, g.indexb, c.oxide2);
+  } catch (const semitri::RunStop &stop) {
+    r.stop_status = stop.status();
+  }
   r.console = os.str();
   return r;
 }
