@@ -1,5 +1,6 @@
 #include "rcwa/rcwa_dense.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -27,8 +28,8 @@ class SmallOrderBlasThreads {
   ~SmallOrderBlasThreads() {
     if (saved_ > 1) openblas_set_num_threads(saved_);
   }
-  SmallOrderBlasThreads(const SmallOrderBlasThreads &) = delete;
-  SmallOrderBlasThreads &operator=(const SmallOrderBlasThreads &) = delete;
+  SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
+  SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;
 
  private:
   static constexpr int kThreadedOrder = 600;
@@ -37,7 +38,7 @@ class SmallOrderBlasThreads {
 
 }  // namespace
 
-int rcwazgesv(int n, Array2<Complex> &a, Complex *b) {
+int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   if (n <= 0) return 0;
   if (a.extent(1) < n || a.extent(2) < n)
     throw std::invalid_argument("rcwazgesv: matrix smaller than the order");
@@ -50,7 +51,7 @@ int rcwazgesv(int n, Array2<Complex> &a, Complex *b) {
   return info;
 }
 
-int rcwazgeev(Array2<Complex> &a, int fourier, Array2<Complex> &vr, Array1<Complex> &w) {
+int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w) {
   const int n = 2 * fourier + 1;
   if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n || w.extent() < n)
     throw std::invalid_argument("rcwazgeev: arrays smaller than the order");
@@ -77,6 +78,19 @@ int rcwazgeev(Array2<Complex> &a, int fourier, Array2<Complex> &vr, Array1<Compl
   return info;
 }
 
+void rcwa_transposed_product(int m, int n, int k, const Complex* a, int lda, const Complex* b,
+                             int ldb, Complex beta, Complex* c, int ldc) {
+  if (m <= 0 || n <= 0) return;
+  if (k <= 0) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < m; ++i) c[i + static_cast<size_t>(j) * ldc] *= beta;
+    return;
+  }
+  const Complex one(1.0, 0.0);
+  const SmallOrderBlasThreads threads(std::max(m, std::max(n, k)));
+  zgemm_("T", "N", &m, &n, &k, &one, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+}
+
 double rcwastep(double x) {
   constexpr double t = 9.999999747378752e-05;
   if (x > t) return 1.0;
@@ -91,14 +105,14 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise) {
   return q;
 }
 
-double rcwa_eigen_noise(const Array2<Complex> &a, int n) {
+double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
   double sum = 0.0;
   for (int c = 1; c <= n; ++c)
     for (int r = 1; r <= n; ++r) sum += std::norm(a(r, c));
   return 100.0 * std::numeric_limits<double>::epsilon() * std::sqrt(sum);
 }
 
-void rcwa_stop_dense_failure(std::ostream &os, const std::string &what, int info, double lamda,
+void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info, double lamda,
                              double angle, int layer) {
   std::string line = what + " failed";
   if (layer > 0) line += " in layer " + free_item(static_cast<long long>(layer));

@@ -20,7 +20,7 @@ using Complex = std::complex<double>;
 // the factors, b (n entries) the solution. Returns the LAPACK status: 0 on
 // success, i > 0 when the i-th pivot is exactly zero (b then still holds the
 // right-hand side, which is no solution: the caller must not go on with it).
-int rcwazgesv(int n, Array2<Complex> &a, Complex *b);
+int rcwazgesv(int n, Array2<Complex>& a, Complex* b);
 
 // Eigenvalues w(1..N) and right eigenvectors vr(:, 1..N) of the matrix a of
 // order N = 2*fourier + 1 (LAPACK zgeev; a is destroyed). The eigenpairs keep
@@ -28,7 +28,13 @@ int rcwazgesv(int n, Array2<Complex> &a, Complex *b);
 // real. The workspace is the size the library asks for, so every order is
 // served. Returns the LAPACK status (0 on success, > 0 when the QR iteration
 // did not converge).
-int rcwazgeev(Array2<Complex> &a, int fourier, Array2<Complex> &vr, Array1<Complex> &w);
+int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w);
+
+// c(1..m, 1..n) = a^T b + beta c for column-major a (k x m, leading
+// dimension lda), b (k x n, ldb) and c (m x n, ldc): the sums over the orders
+// of the field evaluations, c(i, j) = sum over l of a(l, i) b(l, j).
+void rcwa_transposed_product(int m, int n, int k, const Complex* a, int lda, const Complex* b,
+                             int ldb, Complex beta, Complex* c, int ldc);
 
 // The step weight of the two one-sided source fields: 1 for x above
 // 1e-4 in single precision (9.999999747378752e-05), 0 below minus that, and
@@ -46,12 +52,12 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise = 0.0);
 
 // The rounding level of the eigenvalues of a, to pass as `noise` above:
 // 100 machine epsilons times the Frobenius norm of a(1..n, 1..n).
-double rcwa_eigen_noise(const Array2<Complex> &a, int n);
+double rcwa_eigen_noise(const Array2<Complex>& a, int n);
 
 // Stops the run (status 1) after a failed dense solve or eigen
 // decomposition, with a message that names what failed, the wavelength, the
 // angle and, when layer > 0, the layer, and the LAPACK status.
-[[noreturn]] void rcwa_stop_dense_failure(std::ostream &os, const std::string &what, int info,
+[[noreturn]] void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info,
                                           double lamda, double angle, int layer = 0);
 
 }  // namespace semitri

@@ -15,11 +15,11 @@ namespace semitri {
 
 namespace {
 
-[[noreturn]] void refuse(std::ostream &os, const std::string &what) {
+[[noreturn]] void refuse(std::ostream& os, const std::string& what) {
   stop_run(os, {"RCWA kernel CO: " + what}, 1);
 }
 
-double flux(const Array1<Complex> &u, const Array1<Complex> &v) {
+double flux(const Array1<Complex>& u, const Array1<Complex>& v) {
   double t = 0.0;
   for (int k = 1; k <= kRcwaXPoints; ++k) t += rcwa_flux_term(u(k), v(k));
   return t;
@@ -27,20 +27,20 @@ double flux(const Array1<Complex> &u, const Array1<Complex> &v) {
 
 }  // namespace
 
-void co(std::ostream &os, const int &lamdalength, const int &totallayer,
-        const int & /*sourcelength*/, const int &anglelength, const Array1<int> &sourceposition,
-        Array1<double> &omega, const Array1<double> &lamda, const Array1<double> &k0,
-        const Array2<std::complex<double>> &indexa, const Array1<double> &thickness,
-        Array1<double> &interfacez, double &sourcez, const Array1<double> &xgrid,
-        const double &width, const double &period, Array1<double> &kxangle, const int &fourier,
-        const int & /*cavitystart*/, const int &cavityend, const double &pi,
-        const Array1<double> &angle, const Array1<std::complex<double>> &sourceamp,
-        const Array1<int> &nzlayer, const int &nzfield, Array3<std::complex<double>> &eymap,
-        Array3<std::complex<double>> &hxmap, Array1<double> &mapz,
-        const Array2<std::complex<double>> &indexc, Array1<double> &sourcepower,
-        Array1<double> &toppower, Array1<double> &bottompower, const double &mu0,
-        Array2<double> &topemission, Array2<double> &bottomemission,
-        const Array2<std::complex<double>> &indexb, const double &oxide2) {
+void co(std::ostream& os, const int& lamdalength, const int& totallayer,
+        const int& /*sourcelength*/, const int& anglelength, const Array1<int>& sourceposition,
+        Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
+        const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+        Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+        const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
+        const int& /*cavitystart*/, const int& cavityend, const double& pi,
+        const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
+        const Array1<int>& nzlayer, const int& nzfield, Array3<std::complex<double>>& eymap,
+        Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
+        const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
+        Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
+        Array2<double>& topemission, Array2<double>& bottomemission,
+        const Array2<std::complex<double>>& indexb, const double& oxide2) {
   RcwaStack st;
   st.kernel = "CO";
   st.W = lamdalength;
@@ -115,7 +115,7 @@ void co(std::ostream &os, const int &lamdalength, const int &totallayer,
     const double kk = k0(iwl);
     directey.fill(0.0);
     directhx.fill(0.0);
-    for (auto *a : {&eytopn, &hxtopn, &eybotn, &hxbotn, &sourceey, &sourcehx}) a->fill(0.0);
+    for (auto* a : {&eytopn, &hxtopn, &eybotn, &hxbotn, &sourceey, &sourcehx}) a->fill(0.0);
     topfrac.fill(0.0);
     botfrac.fill(0.0);
 

@@ -10,7 +10,7 @@
 
 namespace semitri {
 
-RcwaWork::RcwaWork(const RcwaStack &st) {
+RcwaWork::RcwaWork(const RcwaStack& st) {
   const int N = st.N, C = st.C, L = st.L, n = st.n;
   epscoef.allocate(4 * st.M + 1, C);
   epsmat.allocate(N, N, C);
@@ -47,8 +47,8 @@ Complex rcwa_zone_coefficient(int h, Complex na, Complex nb, Complex nc, double 
   return (ea * s1 + eb * (s2 - s1) + ec * (s3 - s2)) / (p * h);
 }
 
-void rcwa_interface_depths(const RcwaStack &st, RcwaWork &wk) {
-  const Array1<double> &d = *st.thickness;
+void rcwa_interface_depths(const RcwaStack& st, RcwaWork& wk) {
+  const Array1<double>& d = *st.thickness;
   double sum = 0.0;
   for (int i = 1; i <= st.L - 1; ++i) {
     sum += d(i);
@@ -59,8 +59,8 @@ void rcwa_interface_depths(const RcwaStack &st, RcwaWork &wk) {
     wk.sourcelayerz(i) = rcwa_even_point(i, st.nzs, wk.interfacez(st.s - 1), wk.interfacez(st.s));
 }
 
-void rcwa_wavelength_setup(const RcwaStack &st, int iwl, RcwaWork &wk, Array1<double> &omega,
-                           Array1<double> &interfacez, double &sourcez, Array1<double> &kxangle) {
+void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<double>& omega,
+                           Array1<double>& interfacez, double& sourcez, Array1<double>& kxangle) {
   const int M = st.M, N = st.N, L = st.L, C = st.C;
   const double p = st.pi;
   omega(iwl) = (p * 5.999999905840497e17) / (*st.lamda)(iwl);
@@ -89,7 +89,7 @@ void rcwa_wavelength_setup(const RcwaStack &st, int iwl, RcwaWork &wk, Array1<do
 
 namespace {
 
-[[noreturn]] void refuse(std::ostream &os, const RcwaStack &st, const std::string &what) {
+[[noreturn]] void refuse(std::ostream& os, const RcwaStack& st, const std::string& what) {
   stop_run(os, {"RCWA kernel " + st.kernel + ": " + what}, 1);
 }
 
@@ -97,9 +97,9 @@ std::string num(long long v) { return free_item(v); }
 
 }  // namespace
 
-void rcwa_check_stack(std::ostream &os, const RcwaStack &st, const Array1<int> &sourceposition,
-                      const Array1<double> &omega, const Array1<double> &interfacez,
-                      const Array1<double> &kxangle) {
+void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& sourceposition,
+                      const Array1<double>& omega, const Array1<double>& interfacez,
+                      const Array1<double>& kxangle) {
   const int W = st.W, L = st.L, A = st.A;
   if (W < 0) refuse(os, st, "lamdalength = " + num(W) + " is negative");
   if (A < 0) refuse(os, st, "anglelength = " + num(A) + " is negative");
@@ -129,7 +129,7 @@ void rcwa_check_stack(std::ostream &os, const RcwaStack &st, const Array1<int> &
                " layers gives a boundary system too large to solve");
 
   struct Need {
-    const char *name;
+    const char* name;
     long long have, need;
   };
   const Need needs[] = {
@@ -144,13 +144,13 @@ void rcwa_check_stack(std::ostream &os, const RcwaStack &st, const Array1<int> &
       {"sourceamp", st.sourceamp->extent(), A},
       {"nzlayer", st.nzlayer->extent(), L},
   };
-  for (const Need &nd : needs)
+  for (const Need& nd : needs)
     if (nd.have < nd.need)
       refuse(
           os, st,
           std::string(nd.name) + " has " + num(nd.have) + " entries, " + num(nd.need) + " needed");
-  const Array2<Complex> *idx[] = {st.indexa, st.indexb, st.indexc};
-  const char *idxname[] = {"indexa", "indexb", "indexc"};
+  const Array2<Complex>* idx[] = {st.indexa, st.indexb, st.indexc};
+  const char* idxname[] = {"indexa", "indexb", "indexc"};
   for (int i = 0; i < 3; ++i)
     if (idx[i]->extent(1) < L || idx[i]->extent(2) < W)
       refuse(os, st, std::string(idxname[i]) + " is smaller than (totallayer, lamdalength)");

@@ -10,12 +10,12 @@ namespace semitri {
 // -thickness(1) to 0 and the nzlayer(l) rows of layer l = 2..L-1 evenly from
 // its top interface to its bottom one, both ends included (a single row lies
 // at the start of its layer).
-void rcwa_fill_mapz(const RcwaStack &st, const RcwaWork &wk, Array1<double> &mapz);
+void rcwa_fill_mapz(const RcwaStack& st, const RcwaWork& wk, Array1<double>& mapz);
 
 // Adds the Ey and magnetic-companion field of the pass (from the scaled
 // syssol) at every map row and x point into slice iwl of eymap and hxmap.
-void rcwa_add_layer_maps(const RcwaStack &st, int iwl, const RcwaWork &wk,
-                         const Array1<double> &mapz, Array3<Complex> &eymap,
-                         Array3<Complex> &hxmap);
+void rcwa_add_layer_maps(const RcwaStack& st, int iwl, const RcwaWork& wk,
+                         const Array1<double>& mapz, Array3<Complex>& eymap,
+                         Array3<Complex>& hxmap);
 
 }  // namespace semitri

@@ -8,12 +8,12 @@
 
 namespace semitri {
 
-void rcwa_pass_modes(std::ostream &os, const RcwaStack &st, int iwl, int ia, double kxangle,
-                     RcwaWork &wk) {
+void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, double kxangle,
+                     RcwaWork& wk) {
   const int M = st.M, N = st.N, L = st.L, C = st.C;
   const double p = st.pi, P = st.period;
   const double k0 = (*st.k0)(iwl);
-  const Array1<double> &d = *st.thickness;
+  const Array1<double>& d = *st.thickness;
   const Complex i1(0.0, 1.0);
 
   for (int i = 1; i <= N; ++i) {

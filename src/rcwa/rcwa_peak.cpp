@@ -1,8 +1,8 @@
 // The field-peak kernel: per wavelength the largest |Re Ey| of the field
 // summed over the angles, inside the source layer.
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
@@ -11,17 +11,17 @@
 
 namespace semitri {
 
-void peak2(std::ostream &os, const int &lamdalength, const int &totallayer,
-           const int & /*sourcelength*/, const int &anglelength, const Array1<int> &sourceposition,
-           Array1<double> &omega, const Array1<double> &lamda, const Array1<double> &k0,
-           const Array2<std::complex<double>> &indexa, const Array1<double> &thickness,
-           Array1<double> &interfacez, double &sourcez, const Array1<double> &xgrid,
-           const double &width, const double &period, Array1<double> &kxangle, const int &fourier,
-           const int & /*cavitystart*/, const int &cavityend, const double &pi,
-           const Array1<double> &angle, const Array1<std::complex<double>> &sourceamp,
-           const Array1<int> &nzlayer, Array1<double> &peak,
-           const Array2<std::complex<double>> &indexc, const Array2<std::complex<double>> &indexb,
-           const double &oxide2) {
+void peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
+           const int& /*sourcelength*/, const int& anglelength, const Array1<int>& sourceposition,
+           Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
+           const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+           Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+           const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
+           const int& /*cavitystart*/, const int& cavityend, const double& pi,
+           const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
+           const Array1<int>& nzlayer, Array1<double>& peak,
+           const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
+           const double& oxide2) {
   RcwaStack st;
   st.kernel = "PEAK2";
   st.W = lamdalength;
@@ -83,12 +83,8 @@ void peak2(std::ostream &os, const int &lamdalength, const int &totallayer,
                        wk.syssol(ob + m) * std::exp(i1 * kk * q * (zbot - zi));
         }
       }
-      for (int k = 1; k <= kRcwaXPoints; ++k)
-        for (int iz = 1; iz <= nzs; ++iz) {
-          Complex e = 0.0;
-          for (int m = 1; m <= N; ++m) e += phi(m, k) * amp(m, iz);
-          fieldsum(iz, k) += e;
-        }
+      rcwa_transposed_product(nzs, kRcwaXPoints, N, amp.data(), N, phi.data(), N, 1.0,
+                              fieldsum.data(), std::max(nzs, 1));
       rcwa_add_direct_field(st, iwl, wk, b.emitnorm, directey, nullptr);
     }
     // The largest |Re Ey|; an empty maximum is the most negative double.

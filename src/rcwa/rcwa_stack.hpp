@@ -30,21 +30,21 @@ struct RcwaStack {
   int nzs = 0;         // depth points of the source layer
   int n = 0;           // order of the boundary system, 2N(L-1)
   double width = 0.0, oxide2 = 0.0, period = 0.0, pi = 0.0;
-  const Array1<double> *lamda = nullptr;
-  const Array1<double> *k0 = nullptr;
-  const Array2<Complex> *indexa = nullptr;
-  const Array2<Complex> *indexb = nullptr;
-  const Array2<Complex> *indexc = nullptr;
-  const Array1<double> *thickness = nullptr;
-  const Array1<double> *xgrid = nullptr;
-  const Array1<double> *angle = nullptr;
-  const Array1<Complex> *sourceamp = nullptr;
-  const Array1<int> *nzlayer = nullptr;
+  const Array1<double>* lamda = nullptr;
+  const Array1<double>* k0 = nullptr;
+  const Array2<Complex>* indexa = nullptr;
+  const Array2<Complex>* indexb = nullptr;
+  const Array2<Complex>* indexc = nullptr;
+  const Array1<double>* thickness = nullptr;
+  const Array1<double>* xgrid = nullptr;
+  const Array1<double>* angle = nullptr;
+  const Array1<Complex>* sourceamp = nullptr;
+  const Array1<int>* nzlayer = nullptr;
 };
 
 // Work arrays of one kernel call, obtained once at full extent.
 struct RcwaWork {
-  explicit RcwaWork(const RcwaStack &st);
+  explicit RcwaWork(const RcwaStack& st);
 
   // Per wavelength.
   Array2<Complex> epscoef;    // (4M+1, C): eps_j(h) in row h+2M+1
@@ -106,27 +106,27 @@ inline double rcwa_even_point(int k, int n, double z0, double z1) {
 // The interface depths (interfacez(i) = thickness(2) + ... + thickness(i)),
 // the depth of the source plane and the depth points of the source layer;
 // they depend on the thicknesses only.
-void rcwa_interface_depths(const RcwaStack &st, RcwaWork &wk);
+void rcwa_interface_depths(const RcwaStack& st, RcwaWork& wk);
 
 // Per-wavelength set-up: omega(iwl), the interface and source depths handed
 // back, the permittivity coefficients and Toeplitz matrices, the layer
 // wavenumbers and kxangle for every angle.
-void rcwa_wavelength_setup(const RcwaStack &st, int iwl, RcwaWork &wk, Array1<double> &omega,
-                           Array1<double> &interfacez, double &sourcez, Array1<double> &kxangle);
+void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<double>& omega,
+                           Array1<double>& interfacez, double& sourcez, Array1<double>& kxangle);
 
 // The orders and eigenmodes of the patterned layers 2..C for one angle (a
 // failed decomposition stops the run), then the analytic wavenumbers of the
 // top half-space, the uniform layers and the source medium, the source
 // harmonics and the Fourier factors of the x points.
-void rcwa_pass_modes(std::ostream &os, const RcwaStack &st, int iwl, int ia, double kxangle,
-                     RcwaWork &wk);
+void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, double kxangle,
+                     RcwaWork& wk);
 
 // Fills sysmat and sysrhs of the pass (without solving).
-void rcwa_assemble(const RcwaStack &st, RcwaWork &wk);
+void rcwa_assemble(const RcwaStack& st, RcwaWork& wk);
 
 // Assembles the boundary system of the pass with its source terms and solves
 // it (a singular system stops the run); syssol holds the unscaled solution.
-void rcwa_pass_solve(std::ostream &os, const RcwaStack &st, int iwl, int ia, RcwaWork &wk);
+void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, RcwaWork& wk);
 
 // The fluxes at the two boundaries of the source layer and of the source's
 // own wave, the emitted power and the normalisation factor of the unscaled
@@ -134,27 +134,27 @@ void rcwa_pass_solve(std::ostream &os, const RcwaStack &st, int iwl, int ia, Rcw
 // medium evanescent, so the emitted power is rounding), gets emitnorm 0 and
 // adds nothing; the second kind is reported on os. A non-finite balance
 // stops the run.
-RcwaBalance rcwa_pass_balance(std::ostream &os, const RcwaStack &st, int iwl, int ia,
-                              const RcwaWork &wk);
+RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, int ia,
+                              const RcwaWork& wk);
 
 // syssol *= emitnorm.
-void rcwa_scale_solution(RcwaWork &wk, double emitnorm);
+void rcwa_scale_solution(RcwaWork& wk, double emitnorm);
 
 // u(i, k) = sum over j of wmat(j, i, layer) exp(i kx_j x_k): Ey of mode i of
 // a patterned layer at the x points, for unit amplitude.
-void rcwa_mode_profiles(const RcwaStack &st, const RcwaWork &wk, int layer, Array2<Complex> &u);
+void rcwa_mode_profiles(const RcwaStack& st, const RcwaWork& wk, int layer, Array2<Complex>& u);
 
 // Adds the source sheet's own field of the pass, times emitnorm, at the depth
 // points of the source layer: the down-going wave below the source plane, the
 // up-going one above it, half of each on it (rcwastep). ey and hx are
 // (nzs, 201); hx (the magnetic companion) may be null.
-void rcwa_add_direct_field(const RcwaStack &st, int iwl, const RcwaWork &wk, double emitnorm,
-                           Array2<Complex> &ey, Array2<Complex> *hx);
+void rcwa_add_direct_field(const RcwaStack& st, int iwl, const RcwaWork& wk, double emitnorm,
+                           Array2<Complex>& ey, Array2<Complex>* hx);
 
 // Validation of the arguments shared by both kernels; stops the run with a
 // message naming the argument.
-void rcwa_check_stack(std::ostream &os, const RcwaStack &st, const Array1<int> &sourceposition,
-                      const Array1<double> &omega, const Array1<double> &interfacez,
-                      const Array1<double> &kxangle);
+void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& sourceposition,
+                      const Array1<double>& omega, const Array1<double>& interfacez,
+                      const Array1<double>& kxangle);
 
 }  // namespace semitri

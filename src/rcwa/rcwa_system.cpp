@@ -10,7 +10,6 @@
 // Interface q has its Ey rows at offset 2(q-1)N and its magnetic rows at
 // (2q-1)N; each equation reads upper layer minus lower layer.
 #include <cmath>
-#include <vector>
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
@@ -22,11 +21,11 @@ namespace {
 
 // Adds the fields of layer l at its top (top = true) or bottom interface,
 // times sign, into the rows of interface q.
-void put_layer(const RcwaStack &st, RcwaWork &wk, int l, bool top, double sign, int q) {
+void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, int q) {
   const int N = st.N, L = st.L, C = st.C;
   const int re = 2 * (q - 1) * N, rh = (2 * q - 1) * N;
   const int ca = (2 * l - 3) * N, cb = (2 * l - 2) * N;
-  Array2<Complex> &a = wk.sysmat;
+  Array2<Complex>& a = wk.sysmat;
   if (l == 1) {  // E = c_1, H = -kztop c_1 at its bottom
     for (int j = 1; j <= N; ++j) {
       a(re + j, j) += sign;
@@ -77,7 +76,7 @@ void put_layer(const RcwaStack &st, RcwaWork &wk, int l, bool top, double sign, 
 
 }  // namespace
 
-void rcwa_assemble(const RcwaStack &st, RcwaWork &wk) {
+void rcwa_assemble(const RcwaStack& st, RcwaWork& wk) {
   const int N = st.N, L = st.L;
   wk.sysmat.fill(0.0);
   wk.sysrhs.fill(0.0);
@@ -98,7 +97,7 @@ void rcwa_assemble(const RcwaStack &st, RcwaWork &wk) {
   }
 }
 
-void rcwa_pass_solve(std::ostream &os, const RcwaStack &st, int iwl, int ia, RcwaWork &wk) {
+void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, RcwaWork& wk) {
   rcwa_assemble(st, wk);
   const int info = rcwazgesv(st.n, wk.sysmat, wk.sysrhs.data());
   if (info != 0)
@@ -107,12 +106,14 @@ void rcwa_pass_solve(std::ostream &os, const RcwaStack &st, int iwl, int ia, Rcw
   for (int i = 1; i <= st.n; ++i) wk.syssol(i) = wk.sysrhs(i);
 }
 
-RcwaBalance rcwa_pass_balance(std::ostream &os, const RcwaStack &st, int iwl, int ia,
-                              const RcwaWork &wk) {
+RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, int ia,
+                              const RcwaWork& wk) {
   const int N = st.N, s = st.s;
   const double k0 = (*st.k0)(iwl);
   const int oa = (2 * s - 3) * N, ob = (2 * s - 2) * N;
   RcwaBalance b;
+  Array2<Complex> phi(N, kRcwaXPoints);
+  rcwa_mode_profiles(st, wk, s, phi);
   for (int k = 1; k <= kRcwaXPoints; ++k) {
     Complex se = 0.0, sh = 0.0, ed = 0.0, hd = 0.0, eu = 0.0, hu = 0.0;
     for (int j = 1; j <= N; ++j) {
@@ -121,9 +122,7 @@ RcwaBalance rcwa_pass_balance(std::ostream &os, const RcwaStack &st, int iwl, in
       sh += k0 * wk.kzsrc(j) * t;
     }
     for (int i = 1; i <= N; ++i) {
-      Complex ph = 0.0;
-      for (int j = 1; j <= N; ++j) ph += wk.fourierx(j, k) * wk.wmat(j, i, s);
-      const Complex pf = ph * wk.xvec(i, s), qpf = k0 * wk.qvec(i, s) * pf;
+      const Complex pf = phi(i, k) * wk.xvec(i, s), qpf = k0 * wk.qvec(i, s) * pf;
       ed += pf * wk.syssol(oa + i);
       hd += qpf * wk.syssol(oa + i);
       eu += pf * wk.syssol(ob + i);
@@ -163,27 +162,25 @@ RcwaBalance rcwa_pass_balance(std::ostream &os, const RcwaStack &st, int iwl, in
   return b;
 }
 
-void rcwa_scale_solution(RcwaWork &wk, double emitnorm) {
+void rcwa_scale_solution(RcwaWork& wk, double emitnorm) {
   for (int i = 1; i <= wk.syssol.extent(); ++i) wk.syssol(i) *= emitnorm;
 }
 
-void rcwa_mode_profiles(const RcwaStack &st, const RcwaWork &wk, int layer, Array2<Complex> &u) {
+void rcwa_mode_profiles(const RcwaStack& st, const RcwaWork& wk, int layer, Array2<Complex>& u) {
   const int N = st.N;
-  for (int k = 1; k <= kRcwaXPoints; ++k)
-    for (int i = 1; i <= N; ++i) {
-      Complex sum = 0.0;
-      for (int j = 1; j <= N; ++j) sum += wk.wmat(j, i, layer) * wk.fourierx(j, k);
-      u(i, k) = sum;
-    }
+  rcwa_transposed_product(N, kRcwaXPoints, N, wk.wmat.ptr(1, 1, layer), N, wk.fourierx.data(), N,
+                          0.0, u.data(), u.extent(1));
 }
 
-void rcwa_add_direct_field(const RcwaStack &st, int iwl, const RcwaWork &wk, double emitnorm,
-                           Array2<Complex> &ey, Array2<Complex> *hx) {
-  const int N = st.N;
+void rcwa_add_direct_field(const RcwaStack& st, int iwl, const RcwaWork& wk, double emitnorm,
+                           Array2<Complex>& ey, Array2<Complex>* hx) {
+  const int N = st.N, nzs = st.nzs;
+  if (nzs <= 0) return;
   const double k0 = (*st.k0)(iwl);
   const Complex i1(0.0, 1.0);
-  std::vector<Complex> ge(static_cast<size_t>(N) + 1), gh(static_cast<size_t>(N) + 1);
-  for (int iz = 1; iz <= st.nzs; ++iz) {
+  // ge(j, iz), gh(j, iz): amplitude of order j at depth point iz.
+  Array2<Complex> ge(N, nzs), gh(N, nzs);
+  for (int iz = 1; iz <= nzs; ++iz) {
     const double dz = wk.sourcelayerz(iz) - wk.sourcez;
     const double sb = rcwastep(dz), sa = rcwastep(wk.sourcez - wk.sourcelayerz(iz));
     for (int j = 1; j <= N; ++j) {
@@ -192,19 +189,15 @@ void rcwa_add_direct_field(const RcwaStack &st, int iwl, const RcwaWork &wk, dou
       // the plane: on the other side its factor could overflow.
       const Complex down = sb > 0.0 ? sb * a * std::exp(i1 * k0 * dz * wk.kzsrc(j)) : Complex(0.0);
       const Complex up = sa > 0.0 ? sa * a * std::exp(-i1 * k0 * dz * wk.kzsrc(j)) : Complex(0.0);
-      ge[j] = down + up;
-      gh[j] = kz * (down - up);
-    }
-    for (int k = 1; k <= kRcwaXPoints; ++k) {
-      Complex e = 0.0, h = 0.0;
-      for (int j = 1; j <= N; ++j) {
-        e += wk.fourierx(j, k) * ge[j];
-        h += wk.fourierx(j, k) * gh[j];
-      }
-      ey(iz, k) += e;
-      if (hx) (*hx)(iz, k) += h;
+      ge(j, iz) = down + up;
+      gh(j, iz) = kz * (down - up);
     }
   }
+  rcwa_transposed_product(nzs, kRcwaXPoints, N, ge.data(), N, wk.fourierx.data(), N, 1.0, ey.data(),
+                          ey.extent(1));
+  if (hx)
+    rcwa_transposed_product(nzs, kRcwaXPoints, N, gh.data(), N, wk.fourierx.data(), N, 1.0,
+                            hx->data(), hx->extent(1));
 }
 
 }  // namespace semitri

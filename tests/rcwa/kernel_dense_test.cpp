@@ -98,7 +98,7 @@ TEST(KernelDense, StepWeightTable) {
                {-9.999999747378752e-05, 0.5},
                {3.0, 1.0},
                {-3.0, 0.0}};
-  for (const auto &t : table) EXPECT_EQ(semitri::rcwastep(t.x), t.w) << t.x;
+  for (const auto& t : table) EXPECT_EQ(semitri::rcwastep(t.x), t.w) << t.x;
 }
 
 // The root is a square root of lambda with Im q >= 0, and a rounding-level
@@ -114,7 +114,7 @@ TEST(KernelDense, DecayingBranchOfTheSquareRoot) {
       {{-4.0, 1e-17}, 1e-15, {0.0, 2.0}}, {{3.0, 4.0}, 0.0, {2.0, 1.0}},
       {{3.0, -4.0}, 0.0, {-2.0, 1.0}},    {{-3.0, -4.0}, 0.0, {-1.0, 2.0}},
   };
-  for (const auto &t : table) {
+  for (const auto& t : table) {
     const Complex q = semitri::rcwa_decaying_sqrt(t.lambda, t.noise);
     EXPECT_NEAR(std::abs(q - t.q), 0.0, 1e-15) << t.lambda;
     EXPECT_GE(q.imag(), 0.0);
@@ -131,7 +131,7 @@ TEST(KernelDense, FailureMessageNamesWavelengthAngleAndLayer) {
   try {
     semitri::rcwa_stop_dense_failure(os, "The eigen decomposition", 3, 550.0, 12.5, 4);
     FAIL() << "no stop";
-  } catch (const semitri::RunStop &s) {
+  } catch (const semitri::RunStop& s) {
     EXPECT_EQ(s.status(), 1);
   }
   EXPECT_EQ(os.str(),

@@ -18,7 +18,7 @@ using rcwa_test::StackCase;
 struct SheetWave {
   Complex ey = 0.0, hx = 0.0;
 };
-SheetWave sheet_wave(const StackCase &c, double n, double kxangle, double x, double dz) {
+SheetWave sheet_wave(const StackCase& c, double n, double kxangle, double x, double dz) {
   const double k0 = 2.0 * M_PI / c.lamda[0];
   SheetWave f;
   for (int m = -c.fourier; m <= c.fourier; ++m) {
@@ -38,7 +38,7 @@ SheetWave sheet_wave(const StackCase &c, double n, double kxangle, double x, dou
 
 // The flux sum over the 201 x points of the sheet wave at distance dz from
 // the source plane: sum of Re(Ey conj(kz/k0 Ey)).
-double sheet_flux(const StackCase &c, double n, double kxangle, double dz) {
+double sheet_flux(const StackCase& c, double n, double kxangle, double dz) {
   double t = 0.0;
   for (int k = 1; k <= 201; ++k) {
     const double x = (k - 1) * c.period / 200.0 - c.period / 2.0;
@@ -98,7 +98,7 @@ TEST(KernelEmission, HomogeneousStackIsTheBareSheetWave) {
 }
 
 // The largest |value| of slice w of a map, and the largest difference of two.
-double map_scale(const rcwa_test::KernelResult &r, int rows, int w) {
+double map_scale(const rcwa_test::KernelResult& r, int rows, int w) {
   double m = 0.0;
   for (int k = 1; k <= 201; ++k)
     for (int row = 1; row <= rows; ++row) m = std::max(m, std::abs(r.eymap(row, k, w)));
@@ -128,7 +128,7 @@ TEST(KernelEmission, LosslessStackBalancesTheEmittedPower) {
   for (int a = 1; a <= 4; ++a) EXPECT_LT(rl.topemission(a, 1) + rl.bottomemission(a, 1), 0.999);
 
   StackCase scaled = c;
-  for (auto &amp : scaled.sourceamp) amp *= Complex(0.0, -7.0);
+  for (auto& amp : scaled.sourceamp) amp *= Complex(0.0, -7.0);
   const auto rs = rcwa_test::run_co(scaled);
   for (int a = 1; a <= 4; ++a) {
     EXPECT_NEAR(rs.topemission(a, 1), r.topemission(a, 1), 1e-13);
@@ -159,7 +159,7 @@ TEST(KernelEmission, MapsAreContinuousAcrossInterfaces) {
   b.source = 2;
   b.angle = {7.0};
   b.sourceamp = {1.0};
-  for (const StackCase &c : {a, b}) {
+  for (const StackCase& c : {a, b}) {
     const auto r = rcwa_test::run_co(c);
     const double scale = map_scale(r, c.rows(), 1);
     ASSERT_TRUE(std::isfinite(scale));
@@ -270,7 +270,7 @@ TEST(KernelEmission, MapDepthsAndEmptyLoops) {
   none.lamda = {};
   still.angle = {};
   still.sourceamp = {};
-  for (const StackCase &cs : {c, none, still}) {
+  for (const StackCase& cs : {c, none, still}) {
     const auto r = rcwa_test::run_co(cs);
     EXPECT_EQ(r.console, " Ey\n");
     ASSERT_EQ(r.mapz.extent(), 9);

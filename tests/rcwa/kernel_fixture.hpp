@@ -67,7 +67,7 @@ struct KernelArgs {
   Array2<Complex> indexa, indexb, indexc;
   Array1<Complex> sourceamp;
 
-  explicit KernelArgs(const StackCase &c)
+  explicit KernelArgs(const StackCase& c)
       : W(static_cast<int>(c.lamda.size())),
         L(c.layers()),
         A(static_cast<int>(c.angle.size())),
@@ -124,7 +124,7 @@ struct KernelArgs {
 };
 
 // The kernels' view of the arguments, for calling the phases of a pass.
-inline semitri::RcwaStack make_stack(const KernelArgs &g, const StackCase &c) {
+inline semitri::RcwaStack make_stack(const KernelArgs& g, const StackCase& c) {
   semitri::RcwaStack st;
   st.kernel = "TEST";
   st.W = g.W;
@@ -154,8 +154,8 @@ inline semitri::RcwaStack make_stack(const KernelArgs &g, const StackCase &c) {
 }
 
 // change, when given, alters the arguments before the call.
-inline KernelResult run_co(const StackCase &c,
-                           const std::function<void(KernelArgs &)> &change = nullptr) {
+inline KernelResult run_co(const StackCase& c,
+                           const std::function<void(KernelArgs&)>& change = nullptr) {
   KernelArgs g(c);
   if (change) change(g);
   KernelResult r = g.outputs();
@@ -166,15 +166,15 @@ inline KernelResult run_co(const StackCase &c,
                 c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer, g.S,
                 r.eymap, r.hxmap, r.mapz, g.indexc, r.sourcepower, r.toppower, r.bottompower, c.mu0,
                 r.topemission, r.bottomemission, g.indexb, c.oxide2);
-  } catch (const semitri::RunStop &stop) {
+  } catch (const semitri::RunStop& stop) {
     r.stop_status = stop.status();
   }
   r.console = os.str();
   return r;
 }
 
-inline KernelResult run_peak2(const StackCase &c,
-                              const std::function<void(KernelArgs &)> &change = nullptr) {
+inline KernelResult run_peak2(const StackCase& c,
+                              const std::function<void(KernelArgs&)>& change = nullptr) {
   KernelArgs g(c);
   if (change) change(g);
   KernelResult r = g.outputs();
@@ -184,7 +184,7 @@ inline KernelResult run_peak2(const StackCase &c,
                    g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
                    c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer,
                    r.peak, g.indexc, g.indexb, c.oxide2);
-  } catch (const semitri::RunStop &stop) {
+  } catch (const semitri::RunStop& stop) {
     r.stop_status = stop.status();
   }
   r.console = os.str();

@@ -28,7 +28,7 @@ struct Pass {
   double sourcez = 0.0;
   std::ostringstream os;
 
-  explicit Pass(const StackCase &cs)
+  explicit Pass(const StackCase& cs)
       : c(cs),
         g(c),
         st(rcwa_test::make_stack(g, c)),
@@ -72,7 +72,7 @@ TEST(KernelModes, ZoneCoefficientsAreTheFourierIntegralOfTheProfile) {
       {{2.0, 0.1}, {1.45, 0.0}, {1.0, 0.02}, 120.0, 120.0, 400.0},  // no zone B
       {{1.8, 0.0}, {2.5, 0.3}, {1.2, 0.0}, 0.0, 350.0, 350.0},      // B alone
   };
-  for (const auto &t : table)
+  for (const auto& t : table)
     for (int h = -6; h <= 6; ++h) {
       const Complex got =
           semitri::rcwa_zone_coefficient(h, t.na, t.nb, t.nc, t.w1, t.w2, t.P, M_PI);

@@ -18,40 +18,40 @@ using rcwa_test::StackCase;
 
 TEST(KernelSystem, StacksOutsideTheLayoutAreRefusedWithTheArgumentNamed) {
   const struct {
-    const char *expect;
-    std::function<void(StackCase &)> stack;
-    std::function<void(KernelArgs &)> args;
+    const char* expect;
+    std::function<void(StackCase&)> stack;
+    std::function<void(KernelArgs&)> args;
   } table[] = {
-      {"cavityend = 1 must lie in 2..3", [](StackCase &c) { c.cavityend = 1; }, nullptr},
-      {"cavityend = 4 must lie in 2..3", [](StackCase &c) { c.cavityend = 4; }, nullptr},
-      {"sourceposition(1) = 1 must lie in 2..cavityend = 3", [](StackCase &c) { c.source = 1; },
+      {"cavityend = 1 must lie in 2..3", [](StackCase& c) { c.cavityend = 1; }, nullptr},
+      {"cavityend = 4 must lie in 2..3", [](StackCase& c) { c.cavityend = 4; }, nullptr},
+      {"sourceposition(1) = 1 must lie in 2..cavityend = 3", [](StackCase& c) { c.source = 1; },
        nullptr},
-      {"sourceposition(1) = 4 must lie in 2..cavityend = 3", [](StackCase &c) { c.source = 4; },
+      {"sourceposition(1) = 4 must lie in 2..cavityend = 3", [](StackCase& c) { c.source = 4; },
        nullptr},
       {"totallayer = 3",
-       [](StackCase &c) {
+       [](StackCase& c) {
          c.thickness.resize(3);
          c.cavityend = 2;
        },
        nullptr},
-      {"0 <= width <= oxide2 <= period", [](StackCase &c) { c.width = 350.0; }, nullptr},
-      {"0 <= width <= oxide2 <= period", [](StackCase &c) { c.oxide2 = 600.0; }, nullptr},
-      {"period = 0 must be positive", [](StackCase &c) { c.period = 0.0; }, nullptr},
+      {"0 <= width <= oxide2 <= period", [](StackCase& c) { c.width = 350.0; }, nullptr},
+      {"0 <= width <= oxide2 <= period", [](StackCase& c) { c.oxide2 = 600.0; }, nullptr},
+      {"period = 0 must be positive", [](StackCase& c) { c.period = 0.0; }, nullptr},
       {"thickness(3) = -1 must be finite and not negative",
-       [](StackCase &c) { c.thickness[2] = -1.0; }, nullptr},
-      {"nzlayer(2) = -2 is negative", [](StackCase &c) { c.nz[1] = -2; }, nullptr},
-      {"wavelength 1: lamda = 0", [](StackCase &c) { c.lamda[0] = 0.0; }, nullptr},
+       [](StackCase& c) { c.thickness[2] = -1.0; }, nullptr},
+      {"nzlayer(2) = -2 is negative", [](StackCase& c) { c.nz[1] = -2; }, nullptr},
+      {"wavelength 1: lamda = 0", [](StackCase& c) { c.lamda[0] = 0.0; }, nullptr},
       {"indexb(3, 1) is not finite",
-       [](StackCase &c) {
+       [](StackCase& c) {
          c.nb = c.na;
          c.nb[2] = std::nan("");
        },
        nullptr},
       {"nzfield = 30 differs from the sum of nzlayer(1..totallayer-1) = 26", nullptr,
-       [](KernelArgs &g) { g.S += 4; }},
-      {"xgrid has 200 entries, 201 needed", nullptr, [](KernelArgs &g) { g.xgrid.allocate(200); }},
+       [](KernelArgs& g) { g.S += 4; }},
+      {"xgrid has 200 entries, 201 needed", nullptr, [](KernelArgs& g) { g.xgrid.allocate(200); }},
   };
-  for (const auto &t : table) {
+  for (const auto& t : table) {
     StackCase c;
     if (t.stack) t.stack(c);
     const auto r = rcwa_test::run_co(c, t.args);
