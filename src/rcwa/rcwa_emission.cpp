@@ -41,33 +41,11 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer,
         Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
         Array2<double>& topemission, Array2<double>& bottomemission,
         const Array2<std::complex<double>>& indexb, const double& oxide2) {
-  RcwaStack st;
-  st.kernel = "CO";
-  st.W = lamdalength;
-  st.L = totallayer;
-  st.A = anglelength;
-  st.M = fourier;
-  st.N = 2 * fourier + 1;
-  st.C = cavityend;
-  st.s = sourceposition.extent() >= 1 ? sourceposition(sourceposition.lbound()) : 0;
-  st.width = width;
-  st.oxide2 = oxide2;
-  st.period = period;
-  st.pi = pi;
-  st.lamda = &lamda;
-  st.k0 = &k0;
-  st.indexa = &indexa;
-  st.indexb = &indexb;
-  st.indexc = &indexc;
-  st.thickness = &thickness;
-  st.xgrid = &xgrid;
-  st.angle = &angle;
-  st.sourceamp = &sourceamp;
-  st.nzlayer = &nzlayer;
+  RcwaStack st = rcwa_stack_of("CO", lamdalength, totallayer, anglelength, sourceposition, lamda,
+                               k0, indexa, indexb, indexc, thickness, xgrid, width, oxide2, period,
+                               fourier, cavityend, pi, angle, sourceamp, nzlayer);
   rcwa_check_stack(os, st, sourceposition, omega, interfacez, kxangle);
   const int W = st.W, L = st.L, A = st.A, C = st.C, N = st.N, s = st.s;
-  st.nzs = nzlayer(s);
-  st.n = 2 * N * (L - 1);
 
   long long rows = 0, off = 0;
   for (int l = 1; l <= L - 1; ++l) {

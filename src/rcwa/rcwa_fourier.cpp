@@ -97,7 +97,41 @@ std::string num(long long v) { return free_item(v); }
 
 }  // namespace
 
-void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& sourceposition,
+RcwaStack rcwa_stack_of(const std::string& kernel, int lamdalength, int totallayer, int anglelength,
+                        const Array1<int>& sourceposition, const Array1<double>& lamda,
+                        const Array1<double>& k0, const Array2<Complex>& indexa,
+                        const Array2<Complex>& indexb, const Array2<Complex>& indexc,
+                        const Array1<double>& thickness, const Array1<double>& xgrid, double width,
+                        double oxide2, double period, int fourier, int cavityend, double pi,
+                        const Array1<double>& angle, const Array1<Complex>& sourceamp,
+                        const Array1<int>& nzlayer) {
+  RcwaStack st;
+  st.kernel = kernel;
+  st.W = lamdalength;
+  st.L = totallayer;
+  st.A = anglelength;
+  st.M = fourier;
+  st.N = 2 * fourier + 1;
+  st.C = cavityend;
+  st.s = sourceposition.extent() >= 1 ? sourceposition(sourceposition.lbound()) : 0;
+  st.width = width;
+  st.oxide2 = oxide2;
+  st.period = period;
+  st.pi = pi;
+  st.lamda = &lamda;
+  st.k0 = &k0;
+  st.indexa = &indexa;
+  st.indexb = &indexb;
+  st.indexc = &indexc;
+  st.thickness = &thickness;
+  st.xgrid = &xgrid;
+  st.angle = &angle;
+  st.sourceamp = &sourceamp;
+  st.nzlayer = &nzlayer;
+  return st;
+}
+
+void rcwa_check_stack(std::ostream& os, RcwaStack& st, const Array1<int>& sourceposition,
                       const Array1<double>& omega, const Array1<double>& interfacez,
                       const Array1<double>& kxangle) {
   const int W = st.W, L = st.L, A = st.A;
@@ -183,6 +217,8 @@ void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& 
              "wavelength " + num(w) + ": lamda = " + free_item(lam) + " and k0 = " + free_item(k0) +
                  " must be positive");
   }
+  st.nzs = (*st.nzlayer)(st.s);
+  st.n = 2 * st.N * (L - 1);
 }
 
 }  // namespace semitri

@@ -22,7 +22,9 @@
 // nzlayer, nzfield = nzlayer(1) + ... + nzlayer(totallayer - 1), arrays of
 // the extents below. A failed dense solve or eigen decomposition, or a
 // non-finite power balance, stops the run with a message naming the
-// wavelength, the angle and (for an eigen decomposition) the layer.
+// wavelength, the angle and (for an eigen decomposition) the layer. An angle
+// that emits no power (every outer medium evanescent) is reported with one
+// console line and adds nothing: zero fields and zero emission fractions.
 // The kernels print " Ey" (co) or " peak" (peak2) on `os` before they return.
 //
 // Names of the arguments as the driver calls them:

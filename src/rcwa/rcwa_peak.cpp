@@ -22,35 +22,13 @@ void peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
            const Array1<int>& nzlayer, Array1<double>& peak,
            const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
            const double& oxide2) {
-  RcwaStack st;
-  st.kernel = "PEAK2";
-  st.W = lamdalength;
-  st.L = totallayer;
-  st.A = anglelength;
-  st.M = fourier;
-  st.N = 2 * fourier + 1;
-  st.C = cavityend;
-  st.s = sourceposition.extent() >= 1 ? sourceposition(sourceposition.lbound()) : 0;
-  st.width = width;
-  st.oxide2 = oxide2;
-  st.period = period;
-  st.pi = pi;
-  st.lamda = &lamda;
-  st.k0 = &k0;
-  st.indexa = &indexa;
-  st.indexb = &indexb;
-  st.indexc = &indexc;
-  st.thickness = &thickness;
-  st.xgrid = &xgrid;
-  st.angle = &angle;
-  st.sourceamp = &sourceamp;
-  st.nzlayer = &nzlayer;
+  RcwaStack st = rcwa_stack_of("PEAK2", lamdalength, totallayer, anglelength, sourceposition, lamda,
+                               k0, indexa, indexb, indexc, thickness, xgrid, width, oxide2, period,
+                               fourier, cavityend, pi, angle, sourceamp, nzlayer);
   rcwa_check_stack(os, st, sourceposition, omega, interfacez, kxangle);
   if (peak.extent() < st.W)
     stop_run(os, {"RCWA kernel PEAK2: peak must hold lamdalength values"}, 1);
   const int W = st.W, A = st.A, N = st.N, s = st.s;
-  st.nzs = nzlayer(s);
-  st.n = 2 * N * (st.L - 1);
   const int nzs = st.nzs;
 
   RcwaWork wk(st);

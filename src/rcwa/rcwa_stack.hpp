@@ -151,9 +151,20 @@ void rcwa_mode_profiles(const RcwaStack& st, const RcwaWork& wk, int layer, Arra
 void rcwa_add_direct_field(const RcwaStack& st, int iwl, const RcwaWork& wk, double emitnorm,
                            Array2<Complex>& ey, Array2<Complex>* hx);
 
+// The kernels' view of the arguments they share; nzs and n are set by
+// rcwa_check_stack once the sizes are known to be sound.
+RcwaStack rcwa_stack_of(const std::string& kernel, int lamdalength, int totallayer, int anglelength,
+                        const Array1<int>& sourceposition, const Array1<double>& lamda,
+                        const Array1<double>& k0, const Array2<Complex>& indexa,
+                        const Array2<Complex>& indexb, const Array2<Complex>& indexc,
+                        const Array1<double>& thickness, const Array1<double>& xgrid, double width,
+                        double oxide2, double period, int fourier, int cavityend, double pi,
+                        const Array1<double>& angle, const Array1<Complex>& sourceamp,
+                        const Array1<int>& nzlayer);
+
 // Validation of the arguments shared by both kernels; stops the run with a
-// message naming the argument.
-void rcwa_check_stack(std::ostream& os, const RcwaStack& st, const Array1<int>& sourceposition,
+// message naming the argument. Then sets st.nzs and st.n.
+void rcwa_check_stack(std::ostream& os, RcwaStack& st, const Array1<int>& sourceposition,
                       const Array1<double>& omega, const Array1<double>& interfacez,
                       const Array1<double>& kxangle);
 

@@ -125,32 +125,25 @@ struct KernelArgs {
 
 // The kernels' view of the arguments, for calling the phases of a pass.
 inline semitri::RcwaStack make_stack(const KernelArgs& g, const StackCase& c) {
-  semitri::RcwaStack st;
-  st.kernel = "TEST";
-  st.W = g.W;
-  st.L = g.L;
-  st.A = g.A;
-  st.M = c.fourier;
-  st.N = 2 * c.fourier + 1;
-  st.C = c.cavityend;
-  st.s = c.source;
+  semitri::RcwaStack st =
+      semitri::rcwa_stack_of("TEST", g.W, g.L, g.A, g.sourceposition, g.lamda, g.k0, g.indexa,
+                             g.indexb, g.indexc, g.thickness, g.xgrid, c.width, c.oxide2, c.period,
+                             c.fourier, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer);
   st.nzs = c.nz[static_cast<size_t>(c.source - 1)];
   st.n = 2 * st.N * (g.L - 1);
-  st.width = c.width;
-  st.oxide2 = c.oxide2;
-  st.period = c.period;
-  st.pi = c.pi;
-  st.lamda = &g.lamda;
-  st.k0 = &g.k0;
-  st.indexa = &g.indexa;
-  st.indexb = &g.indexb;
-  st.indexc = &g.indexc;
-  st.thickness = &g.thickness;
-  st.xgrid = &g.xgrid;
-  st.angle = &g.angle;
-  st.sourceamp = &g.sourceamp;
-  st.nzlayer = &g.nzlayer;
   return st;
+}
+
+// Runs one kernel call on a console of its own, keeping what it printed and
+// the status of a stop.
+inline void capture(KernelResult& r, const std::function<void(std::ostream&)>& call) {
+  std::ostringstream os;
+  try {
+    call(os);
+  } catch (const semitri::RunStop& stop) {
+    r.stop_status = stop.status();
+  }
+  r.console = os.str();
 }
 
 // change, when given, alters the arguments before the call.
@@ -159,17 +152,13 @@ inline KernelResult run_co(const StackCase& c,
   KernelArgs g(c);
   if (change) change(g);
   KernelResult r = g.outputs();
-  std::ostringstream os;
-  try {
+  capture(r, [&](std::ostream& os) {
     semitri::co(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
                 g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
                 c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer, g.S,
                 r.eymap, r.hxmap, r.mapz, g.indexc, r.sourcepower, r.toppower, r.bottompower, c.mu0,
                 r.topemission, r.bottomemission, g.indexb, c.oxide2);
-  } catch (const semitri::RunStop& stop) {
-    r.stop_status = stop.status();
-  }
-  r.console = os.str();
+  });
   return r;
 }
 
@@ -178,16 +167,12 @@ inline KernelResult run_peak2(const StackCase& c,
   KernelArgs g(c);
   if (change) change(g);
   KernelResult r = g.outputs();
-  std::ostringstream os;
-  try {
+  capture(r, [&](std::ostream& os) {
     semitri::peak2(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
                    g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
                    c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer,
                    r.peak, g.indexc, g.indexb, c.oxide2);
-  } catch (const semitri::RunStop& stop) {
-    r.stop_status = stop.status();
-  }
-  r.console = os.str();
+  });
   return r;
 }
 
