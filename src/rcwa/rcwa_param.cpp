@@ -9,7 +9,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string_view>
@@ -384,13 +383,12 @@ std::string rcwa_card_name(RcwaCard c) { return std::string("$") + def(c).word; 
 RcwaParams read_rcwa_params(std::ostream& out, const std::string& name_in) {
   const std::string name = trim_right(name_in);
   say(out, "Here");
-  std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(name, ec)) in.open(name);
-  if (!in) stop_run(out, {"Open Input File Fails"}, 1);
+  if (is_regular_file(name)) in.open(name);
+  if (!in.is_open()) stop_run(out, {"Open Input File Fails"}, 1);
 
   RcwaParams p;
-  FileLines src(in);
+  FileLines src(in, out, name);
   Reader reader(out, name, src);
   for (std::string line; src.next_line(line);)
     if (const CardDef* c = match_card(line)) reader.card(*c, p);

@@ -20,6 +20,7 @@
 #include "common/console.hpp"
 #include "common/stop.hpp"
 #include "rcwa/rcwa_dense.hpp"
+#include "rcwa/rcwa_stack.hpp"
 
 namespace semitri {
 namespace {
@@ -124,22 +125,10 @@ class SideKernel {
       rangethick_(j) = Complex(in_.thickness(L), 0.0);
     }
     // Fourier coefficients of the even three-zone profile, orders -2M .. 2M.
-    const double piw = pi * w, pio = pi * o, piP = pi * P;
     for (int j = 1; j <= nrange_; ++j) {
-      const Complex e1 = rangeindex_(j) * rangeindex_(j);
-      const Complex e2 = rangeoxide_(j) * rangeoxide_(j);
-      const Complex e3 = rangedielec_(j) * rangedielec_(j);
-      for (int k = 1; k <= 4 * M_ + 1; ++k) {
-        const int m = k - 2 * M_ - 1;
-        if (m == 0) {
-          epsfourier_(k, j) = (w * e1 + (o - w) * e2 + (P - o) * e3) / P;
-        } else {
-          const double dm = m, pim = pi * dm;
-          const double Sw = std::sin(piw * dm / P), So = std::sin(pio * dm / P),
-                       SP = std::sin(piP * dm / P);
-          epsfourier_(k, j) = Sw * e1 / pim + (So - Sw) * e2 / pim + (SP - So) * e3 / pim;
-        }
-      }
+      for (int k = 1; k <= 4 * M_ + 1; ++k)
+        epsfourier_(k, j) = rcwa_zone_coefficient(k - 2 * M_ - 1, rangeindex_(j), rangeoxide_(j),
+                                                  rangedielec_(j), w, o, P, pi);
       for (int c = 1; c <= nord_; ++c)
         for (int r = 1; r <= nord_; ++r) epsmat_(r, c, j) = epsfourier_(c - r + 2 * M_ + 1, j);
     }
