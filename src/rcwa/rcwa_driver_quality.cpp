@@ -77,23 +77,22 @@ void rcwa_far_field(RcwaRun& run) {
       dist2(i, j) = std::sqrt(dx * dx + dz2 * dz2);
     }
 
-  for (int w = 1; w <= W; ++w) {
-    const double k = kRcwaTwoPi / p.lamda2(w);
-    auto green = [k](double R) {
-      return std::exp(Complex(0.0, k * R)) / 4.0 / kRcwaPi / R;
-    };
+  // One parallel loop over every direction of every wavelength.
+  const int total = kRcwaDirections * W;
 #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= kRcwaDirections; ++i) {
-      Complex s1, s2, s3, s4;
-      for (int j = 1; j <= kRcwaGrid; ++j) {
-        const Complex g1 = green(dist1(i, j)), g2 = green(dist2(i, j));
-        s1 += run.coefield(1, j, w).real() * g1;
-        s2 += run.coefield(S, j, w).real() * g2;
-        s3 += run.cofield2(1, j, w).real() * g1;
-        s4 += run.cofield2(S, j, w).real() * g2;
-      }
-      run.farfield(i, w) = std::abs(s1.real() * s3.real()) + std::abs(s2.real() * s4.real());
+  for (int n = 0; n < total; ++n) {
+    const int w = n / kRcwaDirections + 1, i = n % kRcwaDirections + 1;
+    const double k = kRcwaTwoPi / p.lamda2(w);
+    auto green = [k](double R) { return std::exp(Complex(0.0, k * R)) / 4.0 / kRcwaPi / R; };
+    Complex s1, s2, s3, s4;
+    for (int j = 1; j <= kRcwaGrid; ++j) {
+      const Complex g1 = green(dist1(i, j)), g2 = green(dist2(i, j));
+      s1 += run.coefield(1, j, w).real() * g1;
+      s2 += run.coefield(S, j, w).real() * g2;
+      s3 += run.cofield2(1, j, w).real() * g1;
+      s4 += run.cofield2(S, j, w).real() * g2;
     }
+    run.farfield(i, w) = std::abs(s1.real() * s3.real()) + std::abs(s2.real() * s4.real());
   }
 }
 
