@@ -152,5 +152,25 @@ TEST(Examples, PnDiodeWithFermiDiracStatistics) {
   EXPECT_NEAR((left - right) / (kt * std::log(na * nd / (ni * ni))), 1.0, 0.01);
 }
 
+// A sweep whose points cannot meet the tolerance in the iteration limit
+// writes every point, names them all at the end and ends with status 2.
+TEST(Examples, UnconvergedPointsAreNamedAndEndWithStatusTwo) {
+  test::ScratchDir dir("example-pn-unconverged");
+  std::string console;
+  const int status = run_example(
+      dir, "pn-diode", "$iffermiboltzman\n$drainbias\n0.0 0.1 0.1\n$maxiterations\n6\n"
+                       "$errors\n1e-30\n",
+      console);
+  EXPECT_EQ(status, 2) << console;
+  EXPECT_NE(console.find(" Warning! 2 bias points did not converge within 6 iterations, (Vd, "
+                         "Vg, Vs) = (0"),
+            std::string::npos)
+      << console;
+  const auto iv = table_of(dir.read("pn-diode.iv"), 1);
+  ASSERT_EQ(iv.size(), 2u);
+  EXPECT_EQ(iv[1][12], 6.0);  // the count column
+  EXPECT_TRUE(fs::exists(dir.path() / "pn-diode.vd0.100vg0.000vs0.000.fet"));
+}
+
 }  // namespace
 }  // namespace semitri
