@@ -172,5 +172,37 @@ TEST(Examples, UnconvergedPointsAreNamedAndEndWithStatusTwo) {
   EXPECT_TRUE(fs::exists(dir.path() / "pn-diode.vd0.100vg0.000vs0.000.fet"));
 }
 
+// The 14 V rule: a drain sweep that starts more than 14 V from where the
+// last one ended starts again from the flat, charge-neutral state. The
+// first point of the second gate value then does not depend on the path of
+// the first sweep to -15 V (one step or two): same iterations, same result.
+// The far points themselves need not converge here; 13 V away, the same two
+// paths leave the point different states to start from.
+TEST(Examples, FarStartOfASweepResetsTheState) {
+  std::vector<std::vector<double>> rows[2];
+  const char* steps[2] = {"-15", "-7.5"};
+  for (int k = 0; k < 2; ++k) {
+    test::ScratchDir dir("example-reset-" + std::to_string(k));
+    const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "pn-diode";
+    for (const auto& e : fs::directory_iterator(src))
+      fs::copy_file(e.path(), dir.path() / e.path().filename());
+    std::ofstream(dir.path() / "pn-diode-reverse.inp", std::ios::app)
+        << "$gatebias\n0.0 0.1 0.1\n$drainbias\n0.0 -15 " << steps[k]
+        << "\n$maxiterations\n25\n";
+    std::string console;
+    const int status = test::run_binary("pn-diode-reverse.inp", console);
+    EXPECT_TRUE(status == 0 || status == 2)
+        << status << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    rows[k] = table_of(dir.read("pn-diode-reverse.iv"), 1);
+    ASSERT_EQ(rows[k].size(), k == 0 ? 4u : 6u);
+  }
+  const auto& one_step = rows[0][2];  // Vg 0.1, Vd 0
+  const auto& two_steps = rows[1][3];
+  EXPECT_EQ(one_step[0], 0.1);
+  EXPECT_EQ(two_steps[1], 0.0);
+  EXPECT_EQ(one_step, two_steps);
+  EXPECT_LT(one_step[12], 25.0);  // it converged
+}
+
 }  // namespace
 }  // namespace semitri
