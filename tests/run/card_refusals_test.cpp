@@ -40,6 +40,13 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
        "Error in $maxiterations (deck line 2): the iteration limit should be at least 1"},
       {"$opertemp\n6000\n", "Error in $opertemp, the operation temperature should be at most "
                             "5000 K, Program stop"},
+      // Negative counts at the count cards.
+      {"$totalregion\n2\n$gmshlineboundary\n-1\n",
+       "Error in $gmshlineboundary (deck line 4): the count -1 is negative, Program stop"},
+      {"$totalregion\n2\n$gmshsurfparameter\n-3\n",
+       "Error in $gmshsurfparameter (deck line 4): the count -3 is negative, Program stop"},
+      {"$totalregion\n2\n$triregionnumber\n-1\n",
+       "Error in $triregionnumber (deck line 4): the count -1 is negative, Program stop"},
       // A blank name, or the next card taken as the name.
       {"$outfile\n   \n",
        "Error in $outfile (deck line 2): the line of the output base name is blank"},
