@@ -176,8 +176,9 @@ TEST(Examples, UnconvergedPointsAreNamedAndEndWithStatusTwo) {
 // last one ended starts again from the flat, charge-neutral state. The
 // first point of the second gate value then does not depend on the path of
 // the first sweep to -15 V (one step or two): same iterations, same result.
-// The far points themselves need not converge here; 13 V away, the same two
-// paths leave the point different states to start from.
+// The anode is no contact here (code 0), so that the far points stay
+// solvable; 13 V away the two paths would leave the point different states
+// to start from.
 TEST(Examples, FarStartOfASweepResetsTheState) {
   std::vector<std::vector<double>> rows[2];
   const char* steps[2] = {"-15", "-7.5"};
@@ -186,9 +187,13 @@ TEST(Examples, FarStartOfASweepResetsTheState) {
     const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "pn-diode";
     for (const auto& e : fs::directory_iterator(src))
       fs::copy_file(e.path(), dir.path() / e.path().filename());
+    std::string set = dir.read("pn-diode-iv.set");
+    const size_t at = set.find("$contact\n3\n4\n");
+    ASSERT_NE(at, std::string::npos);
+    set.replace(at, 13, "$contact\n3\n0\n");
+    dir.write("pn-diode-iv.set", set);
     std::ofstream(dir.path() / "pn-diode-reverse.inp", std::ios::app)
-        << "$gatebias\n0.0 0.1 0.1\n$drainbias\n0.0 -15 " << steps[k]
-        << "\n$maxiterations\n25\n";
+        << "$gatebias\n0.0 0.1 0.1\n$drainbias\n0.0 -15 " << steps[k] << "\n";
     std::string console;
     const int status = test::run_binary("pn-diode-reverse.inp", console);
     EXPECT_TRUE(status == 0 || status == 2)
@@ -201,7 +206,7 @@ TEST(Examples, FarStartOfASweepResetsTheState) {
   EXPECT_EQ(one_step[0], 0.1);
   EXPECT_EQ(two_steps[1], 0.0);
   EXPECT_EQ(one_step, two_steps);
-  EXPECT_LT(one_step[12], 25.0);  // it converged
+  EXPECT_LT(one_step[12], 400.0);  // it converged
 }
 
 }  // namespace
