@@ -174,31 +174,30 @@ TEST(RcwaResults, LongBaseNamesStayWholeAndApart) {
   for (const auto& n : rcwa_result_names(r.base)) EXPECT_TRUE(files.count(n)) << n;
 }
 
+// The console of a write that must stop the run with status 1.
+std::string failed_write(const RcwaRun& r) {
+  std::ostringstream out;
+  int status = 0;
+  try {
+    write_rcwa_results(out, r);
+  } catch (const RunStop& s) {
+    status = s.status();
+  }
+  EXPECT_EQ(status, 1);
+  return out.str();
+}
+
 TEST(RcwaResults, FileThatCannotBeWrittenStopsTheRun) {
   test::ScratchDir dir("rcwa-results-fail");
   RcwaRun r = synthetic(1, 1, 1);
   r.base = "absent/case";
-  std::ostringstream out;
-  try {
-    write_rcwa_results(out, r);
-    FAIL();
-  } catch (const RunStop& s) {
-    EXPECT_EQ(s.status(), 1);
-  }
-  EXPECT_EQ(out.str(), " Error! Cannot open the RCWA result file absent/case_rcwa2d.dat\n");
+  EXPECT_EQ(failed_write(r), " Error! Cannot open the RCWA result file absent/case_rcwa2d.dat\n");
 
   // A full disc under the lateral grid: the files before it are complete.
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", dir.path() / "case_x.dat");
   r.base = "case";
-  std::ostringstream full;
-  try {
-    write_rcwa_results(full, r);
-    FAIL();
-  } catch (const RunStop& s) {
-    EXPECT_EQ(s.status(), 1);
-  }
-  EXPECT_EQ(full.str(), " Error! Cannot write the RCWA result file case_x.dat\n");
+  EXPECT_EQ(failed_write(r), " Error! Cannot write the RCWA result file case_x.dat\n");
   EXPECT_EQ(dir.read("case_rcwabottomemmision.dat"), "   -0.101\n");
 }
 
