@@ -48,7 +48,13 @@ void rcwa_quality_factor(RcwaRun& run) {
     }
     const double absorbloss = transmit != 0.0 ? run.coout2(w) * absorb / transmit : 0.0;
     const double emitted = run.coout2(w) + run.coout3(w) + absorbloss;
-    const double totalloss = emitted > 2.0 * run.coout1(w) ? emitted : 2.0 * run.coout1(w);
+    // The larger of the two losses; a loss that cannot be told (a table
+    // entry that is not a number, as at a grazing angle of 90 degrees) makes
+    // Q unknown rather than letting the other loss stand in for it.
+    const double twice = 2.0 * run.coout1(w);
+    const double totalloss = std::isnan(emitted) || std::isnan(twice)
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : (emitted > twice ? emitted : twice);
     // A cavity without loss keeps its energy: Q is infinite (0 with no energy).
     if (totalloss != 0.0)
       run.qfactor(w) = run.omega(w) * run.cavityenergy(w) / totalloss;

@@ -155,6 +155,22 @@ TEST(RcwaSetup, QualityFactor) {
   EXPECT_EQ(r.cavityslice, 0);
   EXPECT_EQ(r.cavityenergy(1), 0.0);
   EXPECT_EQ(r.qfactor(1), 0.0);
+
+  // A top-side table that holds no number (no incident flux at 90 degrees)
+  // leaves the loss unknown: Q is not a number, not the source-power bound.
+  SetupRun g(test::kSmallStack);
+  RcwaRun& rg = g.run;
+  rg.coefield.fill(E0);
+  rg.omega.fill(1e15);
+  rg.coout1.fill(1.0);
+  rg.coout2.fill(1.0);
+  rg.toptransmit.fill(0.5);
+  rg.topabsorb.fill(0.1);
+  rg.toptransmit(1, 2) = std::numeric_limits<double>::quiet_NaN();
+  rg.topabsorb(1, 2) = std::numeric_limits<double>::quiet_NaN();
+  rcwa_quality_factor(rg);
+  EXPECT_TRUE(std::isnan(rg.qfactor(1)));
+  EXPECT_NEAR(rg.qfactor(2), 1e15 * rg.cavityenergy(2) / 2.0, 1e-12 * rg.qfactor(2));
 }
 
 // Fills slice 1 and the last slice of both maps with f(x) times the given
