@@ -11,6 +11,7 @@
 #include "numerics/systems.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "transient/transient_state.hpp"
 #include "thermal/thermal_state.hpp"
 
 namespace semitri {
@@ -29,6 +30,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
 };
 

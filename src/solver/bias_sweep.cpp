@@ -23,6 +23,7 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
@@ -192,7 +193,7 @@ void biassweep(Simulation& sim) {
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
 }
 
