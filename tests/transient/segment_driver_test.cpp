@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "common/constants.hpp"
@@ -16,18 +14,6 @@
 
 namespace semitri {
 namespace {
-
-std::vector<std::vector<double>> rows_of(const std::string& text) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 const double kHalfTurn = std::acos(-1.0);
 
@@ -99,7 +85,7 @@ TEST(SegmentDriver, SegmentsStepsFilesAndKeptFactors) {
   const std::string console = dev.console.str().substr(before.size());
 
   const std::string tag = "vd0.000vg0.000vs0.000";
-  const auto rows = rows_of(dir.read("dev." + tag + ".timesum.timeiv"));
+  const auto rows = test::table_of(dir.read("dev." + tag + ".timesum.timeiv"));
   const double times[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   ASSERT_EQ(rows.size(), 10u) << console;
   for (size_t k = 0; k < rows.size(); ++k) {
@@ -118,7 +104,7 @@ TEST(SegmentDriver, SegmentsStepsFilesAndKeptFactors) {
   for (int n = 1; n <= 3; ++n) {
     const std::string name = "dev." + tag + ".time_" + snapshot_piece(n, 3 * n * dt) + ".time.fet";
     ASSERT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
-    const auto snap = rows_of(dir.read(name));
+    const auto snap = test::table_of(dir.read(name));
     ASSERT_EQ(static_cast<int>(snap.size()), sim.mesh.nnode);
     for (const auto& r : snap) ASSERT_EQ(r.size(), 22u);
   }
