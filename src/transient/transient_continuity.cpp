@@ -120,7 +120,8 @@ void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot
         const double gam =
             transport_fermigamma(s, sim.statistics, eb.v[k], sys.tlattice(v[k]),
                                  m.noderegion(v[k]), -s1[k]);
-        mass[k] = gam * std::exp((psi[k] - q[k] - s1[k]) / kt[k]) * g.area * m.ncnode(v[k]) / 3.0;
+        mass[k] = gam * std::exp((psi[k] - q[k] - s1[k]) / kt[k]) * g.area * m.ncnode(v[k]) / 3.0 *
+                  tr.densfixn[static_cast<size_t>(v[k])];
       }
       dens = electron_density_sum(d, e, ea, eb, es, fermi);
     } else {
@@ -139,7 +140,7 @@ void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot
         const double glh = transport_fermigamma(s, sim.statistics, bl.v[k], t, 0, s2[k]);
         mass[k] = (ghh * std::exp((q[k] + s1[k] - psi[k]) / kt[k]) * m.nvnode(v[k]) +
                    glh * std::exp((q[k] + s2[k] - psi[k]) / kt[k]) * m.nvlhnode(v[k])) *
-                  g.area / 3.0;
+                  g.area / 3.0 * tr.densfixp[static_cast<size_t>(v[k])];
       }
       dens = hole_density_sum(d, e, ah, bh, al, bl, sh, fermi);
     }

@@ -35,6 +35,11 @@ struct TransientState {
   // step), index 1..nnode; both carriers' fills read them, so the implicit
   // and the load parts of a law share one ni^2 and one set of switches.
   std::vector<NodeRecombination> recomb;
+  // Per node, the density of the statistics routine over the density that
+  // the fills' formula gives for the same state (1 up to the interpolation
+  // of the Fermi-Dirac table): the lumped masses are scaled by it, so that
+  // a steady state reproduces the densities of its recombination laws.
+  std::vector<double> densfixn, densfixp;
   // The recombination each node's diagonal received in the last
   // present-level fill of each carrier (per unit Slotboom value), for the
   // terminal currents.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "materials/fermi_table.hpp"
 #include "transient_fixture.hpp"
 
 namespace semitri {
@@ -27,16 +28,25 @@ std::vector<double> copy(const Array1<double>& a) {
 }
 
 // A pn diode at zero bias stays where the sweep left it for 100 steps, with
-// and without recombination (SRH, radiative, Auger).
+// and without recombination (SRH, radiative, Auger), under Boltzmann and
+// Fermi-Dirac statistics.
 TEST(TimeStep, EquilibriumIsAFixedPoint) {
   struct Case {
     const char* name;
-    bool recombination;
-  } cases[] = {{"no recombination", false}, {"SRH, radiative and Auger", true}};
+    bool recombination, fermi;
+  } cases[] = {{"no recombination", false, false},
+               {"SRH, radiative and Auger", true, false},
+               {"Fermi-Dirac, SRH, radiative and Auger", true, true}};
   for (const Case& c : cases) {
     Device dev(test::bar_device(-1e15, 1e15, 60, 4e-4));
     Simulation& sim = dev.sim;
     Settings& s = sim.settings;
+    if (c.fermi) {
+      s.iffermiboltzman = false;
+      Array3<double> table(kFermiRows, 4, Bounds(0, 1));
+      build_plain_fermi_slice(table, dev.console);
+      sim.statistics.fermitab = table;
+    }
     if (c.recombination) {
       s.ifshockley = true;
       s.useauger = true;
