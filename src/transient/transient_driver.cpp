@@ -130,6 +130,7 @@ void start_transient_state(Simulation& sim) {
   tr.fillvgate = tr.timevgate;
   tr.fillvsource = tr.timevsource;
   tr.itimeseg = 0;
+  tr.innerpasses = 0;
   tr.recomb.clear();
   tr.lumpedn.clear();
   tr.lumpedp.clear();

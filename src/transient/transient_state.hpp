@@ -28,6 +28,7 @@ struct TransientState {
   int itimeseg = 0;          // present segment; every fill steps timesegdt(itimeseg)
   double timevgate = 0.0, timevdrain = 0.0, timevsource = 0.0;  // new time level, V
   double timeinnertol = 1e-6;                       // inner-pass tolerance, eV
+  long innerpasses = 0;      // inner passes of both carriers since the transient started
   double fillvgate = 0.0, fillvdrain = 0.0, fillvsource = 0.0;  // read by the contact rows
 
   // The recombination laws of every node at the previous time level

@@ -65,6 +65,7 @@ void time_continuity(Simulation& sim, int carrier) {
                     " continuity step did not settle in " + std::to_string(kTimeInnerPasses) +
                     " passes: the quasi-Fermi level still moved by " + free_item(change) + " eV",
                 "Try a shorter time step in segment " + std::to_string(tr.itimeseg)});
+    ++tr.innerpasses;
     tr.efiterprev.vec() = ef.vec();
     if (el)
       fillddntime(sim, 1, sys.potential, sys.landshiftn);
