@@ -32,17 +32,6 @@
 namespace semitri {
 namespace {
 
-// The diode with every division count multiplied by f.
-std::string diode_mesh(int f) {
-  std::ostringstream s;
-  s << "$xsecysecmaxob\n2 5 2\n$xnode\n0.0\n0.1\n$ynode\n0.0\n2.0\n3.0\n4.0\n6.0\n"
-    << "$xdiv\n" << 2 * f << "\n$ydiv\n" << 20 * f << "\n" << 100 * f << "\n" << 100 * f << "\n"
-    << 20 * f << "\n$xgradualdiv\n0 1.0\n$ygradualdiv\n0 1.0\n"
-    << "1 " << std::pow(0.97, 1.0 / f) << "\n1 " << std::pow(1.0309278, 1.0 / f) << "\n0 1.0\n"
-    << "$xd\n0.0 0.1\n0.0 0.1\n$contact\n3\n4\n$bottomcontactnum\n1\n";
-  return s.str();
-}
-
 const char* kDeck =
     "$totalregion\n2\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0.0 0.0 0.1\n"
     "$drainbias\n0.0 0.1 0.1\n$sourcebias\n0.0\n$infile\ndevice.set\n2\n$outfile\n"
@@ -75,7 +64,7 @@ double seconds_of(const std::function<void()>& f) {
 // Builds the device and the sweep to 0.1 V, starts the transient and takes
 // its first step, then runs `measure` on the state.
 bool with_device(int f, const std::function<void(Simulation&, double first)>& measure) {
-  std::ofstream("device.set") << diode_mesh(f);
+  std::ofstream("device.set") << bench::diode_mesh(f);
   std::ofstream("device.inp") << kDeck;
   bench::NullBuffer buffer;
   std::ostream console(&buffer);

@@ -7,6 +7,7 @@
 
 #include "common/constants.hpp"
 #include "run/simulation.hpp"
+#include "transient/contact_elimination.hpp"
 #include "transient/transient.hpp"
 #include "transient/transient_bias.hpp"
 #include "transport/continuity_contacts.hpp"
@@ -33,7 +34,6 @@ void set_contacts_time(Simulation& sim, int carrier) {
   const bool el = carrier == 1;
   sprsmatrix& a = el ? sys.sprselectron : sys.sprshole;
   const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
-  const int nslot = m.flbp.extent(2);
   // A node listed in several contact objects holds the value of the first
   // of them, in its own row and in its neighbours' right-hand sides alike.
   std::vector<char> held(static_cast<size_t>(m.nnode) + 1, 0);
@@ -51,19 +51,7 @@ void set_contacts_time(Simulation& sim, int carrier) {
       const double kt = kBoltzmannEv * sys.tlattice(r);
       const double pp = tr.potentialprev(r);
       const double x = el ? std::exp((ef - pp) / kt) : std::exp((pp - m.gapnode(r) - ef) / kt);
-      for (int s = 1; s <= nslot; ++s) {
-        const int kind = m.flbp(1, s, j, o);
-        const int p = m.flbp(2, s, j, o);
-        if (kind == 1) {
-          sys.rhscont(a.irow(p)) -= a.val(p) * x;
-          a.val(p) = 0.0;
-        } else if (kind == 2) {
-          a.val(p) = 1.0;
-          if (el) tr.timematval(p) = 1.0;
-        } else if (kind == 3) {
-          a.val(p) = 0.0;
-        }
-      }
+      eliminate_contact_node(m, o, j, a, sys.rhscont, x, el ? &tr.timematval : nullptr);
       sys.rhscont(r) = x;
       sys.rhsbnd(r) = 0.0;
       sys.rhsload(r) = 0.0;

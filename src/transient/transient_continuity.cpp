@@ -65,12 +65,7 @@ void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot
   // The contact rows and the Schottky terms read the fill voltages.
   const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
 
-  sys.rhsbnd.fill(0.0);
-  sys.rhsload.fill(0.0);
-  sys.rhsdiag.fill(0.0);
-  sys.rhscont.fill(0.0);
-  a.val.fill(0.0);
-  a.val2.fill(0.0);
+  clear_fill(sys, a);
   tr.timematval.fill(0.0);
 
   // Node terms of the previous level: the recombination coefficient of the

@@ -14,6 +14,7 @@
 #include "run/simulation.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
+#include "transient/contact_elimination.hpp"
 #include "transient/transient.hpp"
 #include "transient/transient_bias.hpp"
 
@@ -89,7 +90,6 @@ void setcontactpoissontime(Simulation& sim, int) {
   const TransientState& tr = sim.transient;
   // The contact values at the new time level's voltages.
   const TransientBias bias(sim, tr.timevgate, tr.timevsource, tr.timevdrain);
-  const int nslot = m.flbp.extent(2);
   // A node listed in several contact objects is held at the value of the
   // first of them, in its own row and in the columns moved into its
   // neighbours' rows alike.
@@ -102,18 +102,7 @@ void setcontactpoissontime(Simulation& sim, int) {
       if (node < 1 || node > m.nnode || held[static_cast<size_t>(node)]) continue;
       held[static_cast<size_t>(node)] = 1;
       const double f = poisson_contact_value(sim, kind, node, 1);
-      for (int s = 1; s <= nslot; ++s) {
-        const int code = m.flbp(1, s, j, o);
-        const int p = m.flbp(2, s, j, o);
-        if (code == 1) {
-          sys.rhscont(a.irow(p)) -= a.val(p) * f;
-          a.val(p) = 0.0;
-        } else if (code == 2) {
-          a.val(p) = 1.0;
-        } else if (code == 3) {
-          a.val(p) = 0.0;
-        }
-      }
+      eliminate_contact_node(m, o, j, a, sys.rhscont, f);
       sys.rhsbnd(node) = 0.0;
       sys.rhsload(node) = 0.0;
       // The row holds the contact value itself: no band-offset or
