@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "materials/fermi_table.hpp"
+#include "solver/poisson_assembly.hpp"
 #include "transient_fixture.hpp"
 
 namespace semitri {
@@ -151,6 +152,28 @@ TEST(TimeStep, SteadyStepsReproduceTheSweepCurrents) {
     EXPECT_NEAR(test::drain_current(sim.state), dc, 1e-3 * std::abs(dc)) << c.name;
     EXPECT_NEAR(test::source_current(sim.state), -dc, 1e-3 * std::abs(dc)) << c.name;
   }
+}
+
+// The Poisson equation of a step is linear: the residual corrections of
+// timepoisson2 reach the potential that the kept factors give in one solve.
+TEST(TimeStep, PoissonCorrectionsReachTheKeptFactorSolution) {
+  Device dev(test::bar_device(-1e15, 1e15, 40, 4e-4));
+  Simulation& sim = dev.sim;
+  test::ScratchDir dir("transient-poisson");
+  test::solve_bias(sim, 0.0);
+  test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, 0.2}});
+  start_transient_state(sim);
+  sim.transient.itimeseg = 1;
+  sim.transient.timevdrain = 0.2;
+  evaluate_carrier_densities(sim);
+  Systems& sys = sim.systems;
+  const auto start = copy(sys.potential);
+  timepoisson(sim, 1);
+  const auto kept = copy(sys.potential);
+  ASSERT_GT(largest_change(sys.potential, start), 0.1);
+  for (int i = 1; i <= sys.potential.extent(); ++i) sys.potential(i) = start[static_cast<size_t>(i)];
+  timepoisson2(sim, 2);
+  EXPECT_LT(largest_change(sys.potential, kept), 1e-9);
 }
 
 }  // namespace
