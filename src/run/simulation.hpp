@@ -9,6 +9,7 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 
@@ -28,6 +29,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
 };
 
 }  // namespace semitri

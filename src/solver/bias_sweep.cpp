@@ -11,6 +11,8 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -55,8 +57,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     stage_not_available(sim.out, "ELECTROTHERMALSOLVE");
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
