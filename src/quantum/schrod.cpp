@@ -14,9 +14,9 @@ namespace {
 // pay for a thread team (a line holds tens of states of tens of points).
 constexpr long long kParallelWork = 200000;
 
-// Divides columns 1..count of z by the root of their sum of squares times dx.
-void normalise_columns(Array2<double>& z, int count, double dx) {
-  const int rows = z.extent(1);
+// Divides columns 1..count of z (rows 1..rows) by the root of their sum of
+// squares times dx.
+void normalise_columns(Array2<double>& z, int rows, int count, double dx) {
   const bool parallel = static_cast<long long>(rows) * count >= kParallelWork;
 #pragma omp parallel for schedule(static) if (parallel)
   for (int k = 1; k <= count; ++k) {
@@ -66,7 +66,7 @@ void line_states(int n, const Array1<double>& m, const Array1<double>& v, Array2
     e(k) = w(k);
     for (int i = 1; i <= n; ++i) psi(i, k) = z(i, k);
   }
-  normalise_columns(psi, nst, dx);
+  normalise_columns(psi, psi.extent(1), nst, dx);
 }
 
 }  // namespace
@@ -75,15 +75,11 @@ int spuriousremove(Array1<double>& w, int mcount, int n, double dx, Array2<doubl
                    int endflag) {
   if (mcount < 1) return 0;
   std::vector<char> spurious(static_cast<size_t>(mcount) + 1, 0);
+  normalise_columns(z, n, mcount, dx);
+  if (nb <= 0) return mcount;
   const bool parallel = static_cast<long long>(n) * mcount >= kParallelWork;
 #pragma omp parallel for schedule(static) if (parallel)
   for (int k = 1; k <= mcount; ++k) {
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i) s += z(i, k) * z(i, k) * dx;
-    const double f = std::sqrt(s);
-    if (f > 0.0)
-      for (int i = 1; i <= n; ++i) z(i, k) /= f;
-    if (nb <= 0) continue;
     double head = 0.0, tail = 0.0;
     for (int i = 1; i <= std::min(nb, n); ++i) head += z(i, k) * z(i, k);
     for (int i = std::max(1, n - nb); i <= n; ++i) tail += z(i, k) * z(i, k);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,6 +128,27 @@ TEST(QuantumLineDensity, DerivativeAtFixedStates) {
     EXPECT_NEAR(deriv(j), (up(j) - down(j)) / (2 * h), 1e-6 * deriv(j)) << j;
 }
 
+// The states and density of one line of n points from y = 35 nm down in
+// steps of dy, profile v(j), unit mass, Fermi level 0.05 eV.
+struct LineSolution {
+  int nst = 200;
+  Array1<double> e, ns{200}, dens;
+  Array2<double> psi;
+  LineSolution(int n, double dy, const std::function<double(int)>& v) : dens(n) {
+    Array1<double> m(n), pot(n), ef(n);
+    m.fill(1.0);
+    ef.fill(0.05);
+    for (int j = 1; j <= n; ++j) pot(j) = v(j);
+    schrod(n, m, pot, psi, e, nst, dy, 1);
+    quantumdensityn(psi, e, nst, dy, n, ns, m, ef, dens, 300.0);
+  }
+  double sheet() const {
+    double s = 0.0;
+    for (int k = 1; k <= nst; ++k) s += ns(k);
+    return s;
+  }
+};
+
 // A y-only well on columns numbered out of y order: every line, the
 // repeated anchor's line too, gives the 1D solution of its grid; nodes on
 // grid points take the grid density exactly, nodes off the grid keep 0;
@@ -145,17 +167,12 @@ TEST(QuantumLine, CorrectionOnEveryLineMatchesTheLineProblem) {
   calwave2(sim, 0.0, 0.0, 0.0);
 
   // The line problem of the grid.
-  const int n = 61;
   const double dy = 0.5 * kNm;
-  Array1<double> m(n), v(n), ef(n), e, ns(200), dens(n);
-  Array2<double> psi;
-  m.fill(1.0);
-  ef.fill(0.05);
-  for (int j = 1; j <= n; ++j) v(j) = well(35 * kNm - (j - 1) * dy);
-  int nst = 200;
-  schrod(n, m, v, psi, e, nst, dy, 1);
-  ASSERT_GT(nst, 2);
-  quantumdensityn(psi, e, nst, dy, n, ns, m, ef, dens, 300.0);
+  const LineSolution ref(61, dy, [&](int j) { return well(35 * kNm - (j - 1) * dy); });
+  ASSERT_GT(ref.nst, 2);
+  const Array1<double>& dens = ref.dens;
+  const Array1<double>& e = ref.e;
+  const int nst = ref.nst;
 
   const Mesh& mesh = sim.mesh;
   for (size_t c = 0; c < 3; ++c)
@@ -196,23 +213,14 @@ TEST(QuantumLine, CorrectionOnEveryLineMatchesTheLineProblem) {
               mesh.qdens(1, lm.column[0][static_cast<size_t>(r + 1)]));
   // The line problem of that grid, on the node profile interpolated
   // linearly between the nodes.
-  const int n2 = 41;
   const double dy2 = 0.75 * kNm;
-  Array1<double> m2(n2), v2(n2), ef2(n2), e2, ns2(200), dens2(n2);
-  Array2<double> psi2;
-  m2.fill(1.0);
-  ef2.fill(0.05);
-  for (int j = 1; j <= n2; ++j) {
+  const LineSolution ref2(41, dy2, [&](int j) {
     const double y = 35 * kNm - (j - 1) * dy2;
     const int below = static_cast<int>(std::floor(y / (0.5 * kNm) + 1e-9));
     const double t = y / (0.5 * kNm) - below;
-    v2(j) = (1 - t) * well(below * 0.5 * kNm) + t * well((below + 1) * 0.5 * kNm);
-  }
-  int nst2 = 200;
-  schrod(n2, m2, v2, psi2, e2, nst2, dy2, 1);
-  quantumdensityn(psi2, e2, nst2, dy2, n2, ns2, m2, ef2, dens2, 300.0);
-  double total = 0.0;
-  for (int k = 1; k <= nst2; ++k) total += ns2(k);
+    return (1 - t) * well(below * 0.5 * kNm) + t * well((below + 1) * 0.5 * kNm);
+  });
+  const double total = ref2.sheet();
   EXPECT_NEAR(sheet / total, 1.0, 0.01);
   // The side file goes on from the records of the first call.
   std::ifstream again("fort.12");
