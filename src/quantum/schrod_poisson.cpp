@@ -9,6 +9,7 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/poisson_newton.hpp"
+#include "thermal/heat_solve.hpp"
 
 namespace semitri {
 
@@ -46,8 +47,7 @@ void schrodpoisson(Simulation& sim, double& err, double vg, double vs, double vd
                            "finite number at iteration " + std::to_string(iter) +
                            " of the bias point Vd= " + free_item(vd) + " Vg= " +
                            free_item(vg) + " Vs= " + free_item(vs)});
-      if (s.thermaldiff && (s.useevversust || s.heatiterative))
-        stage_not_available(sim.out, "HEATSOLVE");
+      if (s.thermaldiff && (s.useevversust || s.heatiterative)) heatsolve(sim);
       if (iter % 500 == 0) {
         writeresults(sim, iter, err, vg, vs, vd, 0);
         xs.sidefileopen = false;

@@ -12,6 +12,7 @@
 #include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "thermal/thermal_state.hpp"
 
 namespace semitri {
 
@@ -29,6 +30,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  ThermalState thermal;
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
 };
 
