@@ -61,6 +61,14 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
             double* w, double* work, const int* lwork, int* info, size_t jobz_len,
             size_t uplo_len);
 
+// ---- BLAS level 1 ----
+
+// Euclidean norm of n entries of x, stride incx.
+double dnrm2_(const int* n, const double* x, const int* incx);
+// y = a x + y.
+void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y,
+            const int* incy);
+
 // ---- ARPACK: implicitly restarted Arnoldi / Lanczos (reverse communication) ----
 
 void dnaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
