@@ -10,7 +10,6 @@ void csr_gemv(int n, const Array1<double>& a, const Array1<int>& ia, const Array
   const double* av = a.data();
   const int* iav = ia.data();
   const int* jav = ja.data();
-#pragma omp parallel for schedule(static) if (n > 50000)
   for (int i = 0; i < n; ++i) {
     double s = 0.0;
     for (int k = iav[i] - 1; k < iav[i + 1] - 1; ++k) s += av[k] * u[jav[k] - 1];

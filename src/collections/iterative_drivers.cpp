@@ -116,9 +116,11 @@ void fgmres_driver(std::ostream& out, int n, const sprsmatrix& am, const Array1<
   }
   Array1<int> ipar(128);
   Array1<double> dpar(128);
-  const int m = std::min(n, 150);
-  ipar(5) = ipar(15) = m;
-  Array1<double> tmp(static_cast<int>(fgmres_tmp_size(n, m)));
+  ipar(5) = ipar(15) = std::min(n, 150);
+  // The workspace holds the restart length in use (8), not the default
+  // 150: the same solve in a seventeenth of the memory.
+  constexpr int kRestartLength = 8;
+  Array1<double> tmp(static_cast<int>(fgmres_tmp_size(n, std::min(n, kRestartLength))));
   int request = 0;
   dfgmres_init(n, solution, rhs, request, ipar, dpar, tmp);
   if (request != 0) solver_failed(out, kind, request);
@@ -143,7 +145,7 @@ void fgmres_driver(std::ostream& out, int n, const sprsmatrix& am, const Array1<
 
   ipar(8) = 0;
   ipar(11) = 1;
-  ipar(15) = 8;
+  ipar(15) = kRestartLength;
   dpar(1) = tol;
   dfgmres_check(n, solution, rhs, request, ipar, dpar, tmp);
   if (request != 0) solver_failed(out, kind, request);
