@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collections/csr_ops.hpp"
+
 namespace semitri {
 
 namespace {
@@ -18,12 +20,6 @@ enum Stage {
 
 constexpr int kStage = 100, kRhs = 101;
 
-double dot(int n, const double* u, const double* v) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += u[i] * v[i];
-  return s;
-}
-
 double* column(Array2<double>& a, int j) { return a.ptr(1, j); }
 const double* column(const Array2<double>& a, int j) { return a.ptr(1, j); }
 
@@ -31,11 +27,11 @@ const double* column(const Array2<double>& a, int j) { return a.ptr(1, j); }
 bool settled(int n, int k, const Array2<double>& b, const Array1<int>& ipar,
              const Array1<double>& dpar, const Array2<double>& tmp) {
   const double* r = column(tmp, 2 + k);
-  const double rr = dot(n, r, r);
+  const double rr = vector_dot(n, r, r);
   if (rr == 0.0) return true;
   if (ipar(9) != 1) return false;
   const double* bk = column(b, k);
-  return std::sqrt(rr) <= dpar(1) * std::sqrt(dot(n, bk, bk)) + dpar(2);
+  return std::sqrt(rr) <= dpar(1) * std::sqrt(vector_dot(n, bk, bk)) + dpar(2);
 }
 
 }  // namespace
@@ -87,8 +83,21 @@ void dcgmrhs(int n, Array2<double>& x, int nrhs, const Array2<double>& b, int& r
   auto all_zero = [&] {
     for (int k = 1; k <= nrhs; ++k) {
       const double* r = column(tmp, 2 + k);
-      if (dot(n, r, r) != 0.0) return false;
+      if (vector_dot(n, r, r) != 0.0) return false;
     }
+    return true;
+  };
+  // Whether the solve ends here, with the reason in ipar(6); the
+  // iteration limit counts only after an iteration.
+  auto ended = [&](bool after_iteration) {
+    if (all_zero())
+      ipar(6) = 3;
+    else if (ipar(9) == 1 && all_settled())
+      ipar(6) = 1;
+    else if (after_iteration && ipar(8) == 1 && ipar(4) >= ipar(5))
+      ipar(6) = 2;
+    else
+      return false;
     return true;
   };
   for (;;) {
@@ -115,15 +124,7 @@ void dcgmrhs(int n, Array2<double>& x, int nrhs, const Array2<double>& b, int& r
           break;
         }
         ipar(kRhs) = 1;
-        if (all_zero()) {
-          ipar(6) = 3;
-          stage = kDone;
-        } else if (ipar(9) == 1 && all_settled()) {
-          ipar(6) = 1;
-          stage = kDone;
-        } else {
-          stage = kIterate;
-        }
+        stage = ended(false) ? kDone : kIterate;
         break;
       }
       case kIterate: {
@@ -139,16 +140,7 @@ void dcgmrhs(int n, Array2<double>& x, int nrhs, const Array2<double>& b, int& r
         // The sweep is over: one iteration done.
         ipar(4) += 1;
         ipar(kRhs) = 1;
-        if (all_zero()) {
-          ipar(6) = 3;
-          stage = kDone;
-        } else if (ipar(9) == 1 && all_settled()) {
-          ipar(6) = 1;
-          stage = kDone;
-        } else if (ipar(8) == 1 && ipar(4) >= ipar(5)) {
-          ipar(6) = 2;
-          stage = kDone;
-        }
+        if (ended(true)) stage = kDone;
         break;
       }
       case kProduct: {
@@ -156,18 +148,18 @@ void dcgmrhs(int n, Array2<double>& x, int nrhs, const Array2<double>& b, int& r
         double* r = column(tmp, 2 + k);
         double* p = column(tmp, 2 + nrhs + k);
         double* xk = column(x, k);
-        const double pap = dot(n, p, out);
+        const double pap = vector_dot(n, p, out);
         if (!(pap > 0.0)) {
           wait(kDone, -2);
           return;
         }
-        const double rho = dot(n, r, r);
+        const double rho = vector_dot(n, r, r);
         const double alpha = rho / pap;
         for (int i = 0; i < n; ++i) {
           xk[i] += alpha * p[i];
           r[i] -= alpha * out[i];
         }
-        const double rho_new = dot(n, r, r);
+        const double rho_new = vector_dot(n, r, r);
         const double beta = rho_new / rho;
         for (int i = 0; i < n; ++i) p[i] = r[i] + beta * p[i];
         dpar(5) = std::sqrt(rho_new);

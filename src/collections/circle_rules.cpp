@@ -1,7 +1,6 @@
 #include "collections/circle_rules.hpp"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 #include "collections/rule_helpers.hpp"
@@ -11,11 +10,6 @@
 namespace semitri {
 
 namespace {
-
-void put(Array1<double>& a, std::initializer_list<double> values) {
-  int i = 0;
-  for (double v : values) a(++i) = v;
-}
 
 // Equal angular weights at the angles 2 pi (k - 1) / nt.
 void even_angles(int nt, Array1<double>& ta, Array1<double>& tw) {
@@ -56,8 +50,8 @@ void circle_set_rt(std::ostream& out, int rule, int& nr, Array1<double>& ra, Arr
       zw = 1.0;
       break;
     case 2:
-      put(ra, {0.5});
-      put(rw, {1.0});
+      put_values(ra, {0.5});
+      put_values(rw, {1.0});
       for (int k = 1; k <= 4; ++k) {
         ta(k) = static_cast<double>(2 * k - 1) * pi_value() / 4.0;
         tw(k) = 0.25;
@@ -65,34 +59,34 @@ void circle_set_rt(std::ostream& out, int rule, int& nr, Array1<double>& ra, Arr
       zw = 0.0;
       break;
     case 3:
-      put(ra, {1.0});
-      put(rw, {1.0});
+      put_values(ra, {1.0});
+      put_values(rw, {1.0});
       even_angles(4, ta, tw);
       for (int k = 1; k <= 4; ++k) tw(k) = 0.125;
       zw = 0.5;
       break;
     case 4:
-      put(ra, {0.816496580927726});
-      put(rw, {1.0});
+      put_values(ra, {0.816496580927726});
+      put_values(rw, {1.0});
       even_angles(6, ta, tw);
       for (int k = 1; k <= 6; ++k) tw(k) = 0.125;
       zw = 0.25;
       break;
     case 5:
-      put(ra, {1.0, 0.7071067811865476});
-      put(rw, {1.0 / 6.0, 2.0 / 3.0});
+      put_values(ra, {1.0, 0.7071067811865476});
+      put_values(rw, {1.0 / 6.0, 2.0 / 3.0});
       even_angles(4, ta, tw);
       zw = 1.0 / 6.0;
       break;
     case 6:
-      put(ra, {0.8660254037844386, 0.4566707612753182, 0.9109958036444294});
-      put(rw, {0.2962962962962963, 0.4928427567640579, 0.2108609469396458});
+      put_values(ra, {0.8660254037844386, 0.4566707612753182, 0.9109958036444294});
+      put_values(rw, {0.2962962962962963, 0.4928427567640579, 0.2108609469396458});
       even_angles(4, ta, tw);
       zw = 0.0;
       break;
     case 7:
-      put(ra, {0.5958615826865181, 0.9192110607898046});
-      put(rw, {0.5124858261884216, 0.37640306270046725});
+      put_values(ra, {0.5958615826865181, 0.9192110607898046});
+      put_values(rw, {0.5124858261884216, 0.37640306270046725});
       even_angles(10, ta, tw);
       zw = 1.0 / 9.0;
       break;
@@ -128,58 +122,58 @@ void circle_set_xy(std::ostream& out, int rule, int& order, Array1<double>& xtab
   };
   switch (rule) {
     case 1:
-      put(xtab, {0.0});
-      put(ytab, {0.0});
-      put(weight, {1.0});
+      put_values(xtab, {0.0});
+      put_values(ytab, {0.0});
+      put_values(weight, {1.0});
       break;
     case 2:
-      put(xtab, {0.5, -0.5, 0.0, 0.0});
-      put(ytab, {0.0, 0.0, 0.5, -0.5});
+      put_values(xtab, {0.5, -0.5, 0.0, 0.0});
+      put_values(ytab, {0.0, 0.0, 0.5, -0.5});
       fill_weight(1, 4, 0.25);
       break;
     case 3:
-      put(xtab, {0.5, -0.5, -0.5, 0.5});
-      put(ytab, {0.5, 0.5, -0.5, -0.5});
+      put_values(xtab, {0.5, -0.5, -0.5, 0.5});
+      put_values(ytab, {0.5, 0.5, -0.5, -0.5});
       fill_weight(1, 4, 0.25);
       break;
     case 4:
-      put(xtab, {s, -s, -s, s});
-      put(ytab, {s, s, -s, -s});
+      put_values(xtab, {s, -s, -s, s});
+      put_values(ytab, {s, s, -s, -s});
       fill_weight(1, 4, 0.25);
       break;
     case 5:
-      put(xtab, {0.0, 1.0, 0.0, -1.0, 0.0});
-      put(ytab, {0.0, 0.0, 1.0, 0.0, -1.0});
+      put_values(xtab, {0.0, 1.0, 0.0, -1.0, 0.0});
+      put_values(ytab, {0.0, 0.0, 1.0, 0.0, -1.0});
       weight(1) = 0.5;
       fill_weight(2, 5, 0.125);
       break;
     case 6: {
       const double a = 0.816496580927726, a2 = 0.408248290463863;
-      put(xtab, {0.0, a, -a, a2, -a2, a2, -a2});
-      put(ytab, {0.0, 0.0, 0.0, s, s, -s, -s});
+      put_values(xtab, {0.0, a, -a, a2, -a2, a2, -a2});
+      put_values(ytab, {0.0, 0.0, 0.0, s, s, -s, -s});
       weight(1) = 0.25;
       fill_weight(2, 7, 0.125);
       break;
     }
     case 7:
-      put(xtab, {0.0, 1.0, -1.0, 0.0, 0.0, 0.5, -0.5, -0.5, 0.5});
-      put(ytab, {0.0, 0.0, 0.0, 1.0, -1.0, 0.5, 0.5, -0.5, -0.5});
+      put_values(xtab, {0.0, 1.0, -1.0, 0.0, 0.0, 0.5, -0.5, -0.5, 0.5});
+      put_values(ytab, {0.0, 0.0, 0.0, 1.0, -1.0, 0.5, 0.5, -0.5, -0.5});
       weight(1) = 1.0 / 6.0;
       fill_weight(2, 5, 1.0 / 24.0);
       fill_weight(6, 9, 1.0 / 6.0);
       break;
     case 8: {
       const double b = 0.7745966692414834, c = 0.5477225575051661;
-      put(xtab, {0.0, s, -s, 0.0, 0.0, s, s, -s, -s});
-      put(ytab, {0.0, 0.0, 0.0, b, -b, c, -c, c, -c});
-      put(weight, {2.0 / 9.0, 1.0 / 9.0, 1.0 / 9.0, 5.0 / 36.0, 5.0 / 36.0});
+      put_values(xtab, {0.0, s, -s, 0.0, 0.0, s, s, -s, -s});
+      put_values(ytab, {0.0, 0.0, 0.0, b, -b, c, -c, c, -c});
+      put_values(weight, {2.0 / 9.0, 1.0 / 9.0, 1.0 / 9.0, 5.0 / 36.0, 5.0 / 36.0});
       fill_weight(6, 9, 5.0 / 72.0);
       break;
     }
     case 9: {
       const double p = 0.3229149920674005, q = 0.6441713103894645;
-      put(xtab, {h, -h, 0.0, 0.0, p, -p, p, -p, q, q, -q, -q});
-      put(ytab, {0.0, 0.0, h, -h, p, p, -p, -p, q, -q, q, -q});
+      put_values(xtab, {h, -h, 0.0, 0.0, p, -p, p, -p, q, q, -q, -q});
+      put_values(ytab, {0.0, 0.0, h, -h, p, p, -p, -p, q, -q, q, -q});
       fill_weight(1, 4, 2.0 / 27.0);
       fill_weight(5, 8, 0.12321068919101448);
       fill_weight(9, 12, 0.05271523673491145);
@@ -189,8 +183,8 @@ void circle_set_xy(std::ostream& out, int rule, int& order, Array1<double>& xtab
       const double c1 = 0.3090169943749474, c2 = 0.8090169943749475;
       const double d1 = 0.3233411869182042, d2 = 0.8189893005598975;
       const double e1 = 0.199835843478183, e2 = 0.5061632241685199;
-      put(xtab, {c1, c1, -c1, -c1, c1, c1, -c1, -c1, c2, c2, -c2, -c2, c2, c2, -c2, -c2});
-      put(ytab, {d1, -d1, d1, -d1, d2, -d2, d2, -d2, e1, -e1, e1, -e1, e2, -e2, e2, -e2});
+      put_values(xtab, {c1, c1, -c1, -c1, c1, c1, -c1, -c1, c2, c2, -c2, -c2, c2, c2, -c2, -c2});
+      put_values(ytab, {d1, -d1, d1, -d1, d2, -d2, d2, -d2, e1, -e1, e1, -e1, e2, -e2, e2, -e2});
       fill_weight(1, 4, 0.1179741667945628);
       fill_weight(5, 8, 0.06292753264293197);
       fill_weight(9, 12, 0.04506212192107375);
@@ -218,9 +212,9 @@ void circle_set_xy(std::ostream& out, int rule, int& order, Array1<double>& xtab
       const double y1 = 0.45308992296933204, y2 = 0.26923465505284155;
       const double y3 = 0.784774766980352, y4 = 0.4663281017098023;
       const double y5 = 0.9061798459386641, y6 = 0.5384693101056831;
-      put(xtab, {0.0, 0.5, -0.5, h, -h, h, h, -h, -h, h, h, -h, -h, 0.5, 0.5, -0.5, -0.5, 0.5,
+      put_values(xtab, {0.0, 0.5, -0.5, h, -h, h, h, -h, -h, h, h, -h, -h, 0.5, 0.5, -0.5, -0.5, 0.5,
                  0.5, -0.5, -0.5, 0.0, 0.0, 0.0, 0.0});
-      put(ytab, {0.0, 0.0, 0.0, 0.0, 0.0, y1, -y1, y1, -y1, y2, -y2, y2, -y2, y3, -y3, y3, -y3,
+      put_values(ytab, {0.0, 0.0, 0.0, 0.0, 0.0, y1, -y1, y1, -y1, y2, -y2, y2, -y2, y3, -y3, y3, -y3,
                  y4, -y4, y4, -y4, y5, -y5, y6, -y6});
       weight(1) = 0.09481481481481481;
       fill_weight(2, 3, 0.07111111111111111);

@@ -5,6 +5,12 @@ namespace semitri {
 // The loops run on 0-based addresses of the 1-based arrays: entry k of a is
 // a.data()[k - 1].
 
+double vector_dot(int n, const double* u, const double* v) {
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += u[i] * v[i];
+  return s;
+}
+
 void csr_gemv(int n, const Array1<double>& a, const Array1<int>& ia, const Array1<int>& ja,
               const double* u, double* v) {
   const double* av = a.data();

@@ -9,6 +9,9 @@
 
 namespace semitri {
 
+// The inner product of two vectors of n values.
+double vector_dot(int n, const double* u, const double* v);
+
 // v = A u.
 void csr_gemv(int n, const Array1<double>& a, const Array1<int>& ia, const Array1<int>& ja,
               const double* u, double* v);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "collections/csr_ops.hpp"
+
 namespace semitri {
 
 namespace {
@@ -41,12 +43,6 @@ struct Layout {
   int s(int j) const { return static_cast<int>(rbase() + m * (m + 1) / 2 + m + j - 1); }
   int g(int i) const { return static_cast<int>(rbase() + m * (m + 1) / 2 + 2 * m + i - 1); }
 };
-
-double dot(int n, const double* u, const double* v) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += u[i] * v[i];
-  return s;
-}
 
 // y solving R(1..k, 1..k) y = g(1..k) (a zero diagonal drops its direction);
 // then target = x + Z(:, 1..k) y.
@@ -149,7 +145,7 @@ void dfgmres(int n, Array1<double>& x, const Array1<double>& b, int& request, Ar
         double* v1 = t + lay.v(1);
         const double* bv = b.data();
         for (int i = 0; i < n; ++i) v1[i] = bv[i] - v1[i];
-        const double beta = std::sqrt(dot(n, v1, v1));
+        const double beta = std::sqrt(vector_dot(n, v1, v1));
         if (ipar(kCycles) == 0) {
           dpar(3) = beta;
           dpar(4) = dpar(1) * dpar(3) + dpar(2);
@@ -199,11 +195,11 @@ void dfgmres(int n, Array1<double>& x, const Array1<double>& b, int& request, Ar
         double* w = t + lay.v(j + 1);
         for (int i = 1; i <= j; ++i) {
           const double* vi = t + lay.v(i);
-          const double h = dot(n, w, vi);
+          const double h = vector_dot(n, w, vi);
           t[lay.r(i, j)] = h;
           for (int k = 0; k < n; ++k) w[k] -= h * vi[k];
         }
-        const double hnext = std::sqrt(dot(n, w, w));
+        const double hnext = std::sqrt(vector_dot(n, w, w));
         dpar(7) = hnext;
         for (int i = 1; i < j; ++i) {
           const double c = t[lay.c(i)], s = t[lay.s(i)];

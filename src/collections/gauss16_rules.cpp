@@ -27,20 +27,31 @@ double gauss16_interval(const Integrand1& f, double a, double b) {
   return (b - a) * sum;
 }
 
-double gauss16_between_curves(const Integrand2& f, double a, double b, const Integrand1& upper,
-                              const Integrand1& lower) {
-  const Gauss16 g;
-  double sum = 0.0;
+namespace {
+
+// The 16 x 16 points of the plane region a <= x <= b, lower(x) <= y <=
+// upper(x), each handed to point(x, y, weight) with the weight
+// w_i / 2 (b - a) w_j h of the product rule.
+template <class Point>
+void plane_points(const Gauss16& g, double a, double b, const Integrand1& upper,
+                  const Integrand1& lower, Point point) {
   for (int i = 1; i <= 16; ++i) {
     const double x = (a + b + (b - a) * g.t(i)) / 2.0;
     const double lo = lower(x);
     const double hi = upper(x);
     const double h = (hi - lo) / 2.0;
-    for (int j = 1; j <= 16; ++j) {
-      const double y = g.t(j) * h + (hi + lo) / 2.0;
-      sum += g.w(i) / 2.0 * (b - a) * f(x, y) * g.w(j) * h;
-    }
+    for (int j = 1; j <= 16; ++j)
+      point(x, g.t(j) * h + (hi + lo) / 2.0, g.w(i) / 2.0 * (b - a) * g.w(j) * h);
   }
+}
+
+}  // namespace
+
+double gauss16_between_curves(const Integrand2& f, double a, double b, const Integrand1& upper,
+                              const Integrand1& lower) {
+  const Gauss16 g;
+  double sum = 0.0;
+  plane_points(g, a, b, upper, lower, [&](double x, double y, double w) { sum += w * f(x, y); });
   return sum;
 }
 
@@ -49,23 +60,13 @@ double gauss16_between_surfaces(const Integrand3& f, double a, double b, const I
                                 const Integrand2& bottom) {
   const Gauss16 g;
   double sum = 0.0;
-  for (int i = 1; i <= 16; ++i) {
-    const double x = (a + b + (b - a) * g.t(i)) / 2.0;
-    const double lo = lower(x);
-    const double hi = upper(x);
-    const double h = (hi - lo) / 2.0;
-    for (int j = 1; j <= 16; ++j) {
-      const double y = g.t(j) * h + (hi + lo) / 2.0;
-      const double zb = bottom(x, y);
-      const double zt = top(x, y);
-      const double s = (zt - zb) / 2.0;
-      for (int k = 1; k <= 16; ++k) {
-        const double z = g.t(k) * s + (zt + zb) / 2.0;
-        sum += g.w(i) / 2.0 * g.w(j) * h * g.w(k) * s * f(x, y, z);
-      }
-    }
-  }
-  return (b - a) * sum;
+  plane_points(g, a, b, upper, lower, [&](double x, double y, double w) {
+    const double zb = bottom(x, y);
+    const double zt = top(x, y);
+    const double s = (zt - zb) / 2.0;
+    for (int k = 1; k <= 16; ++k) sum += w * g.w(k) * s * f(x, y, g.t(k) * s + (zt + zb) / 2.0);
+  });
+  return sum;
 }
 
 void rectangle_sub_2d(std::ostream& out, const Integrand2& f, const Array1<double>& xval,

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "common/array.hpp"
 
@@ -27,6 +28,12 @@ using IntegrandN = std::function<double(int n, const Array1<double>& x)>;
 template <class T>
 void ensure_extent(Array1<T>& a, int n) {
   if (a.extent() < n) a.allocate(n);
+}
+
+// a(1), a(2), .. = the listed values.
+inline void put_values(Array1<double>& a, std::initializer_list<double> values) {
+  int i = 0;
+  for (double v : values) a(++i) = v;
 }
 
 }  // namespace semitri

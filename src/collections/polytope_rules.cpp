@@ -1,18 +1,12 @@
 #include "collections/polytope_rules.hpp"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "collections/rule_helpers.hpp"
 
 namespace semitri {
 
 namespace {
-
-void put(Array1<double>& a, std::initializer_list<double> values) {
-  int i = 0;
-  for (double v : values) a(++i) = v;
-}
 
 // The height rule of the cone and the pyramid: the 4-point Gauss rule on
 // [0, 1] for the weight (1 - z)^2 (weights summing to 1/3), to ten digits.
@@ -56,27 +50,27 @@ void hexagon_rule_set(int rule, int& order, Array1<double>& xtab, Array1<double>
   ensure_extent(weight, order);
   switch (rule) {
     case 1:
-      put(xtab, {0.0});
-      put(ytab, {0.0});
-      put(weight, {1.0});
+      put_values(xtab, {0.0});
+      put_values(ytab, {0.0});
+      put_values(weight, {1.0});
       break;
     case 2: {
       const double a = 0.6454972243679028;
-      put(xtab, {a, -a, 0.0, 0.0});
-      put(ytab, {0.0, 0.0, a, -a});
-      put(weight, {0.25, 0.25, 0.25, 0.25});
+      put_values(xtab, {a, -a, 0.0, 0.0});
+      put_values(ytab, {0.0, 0.0, a, -a});
+      put_values(weight, {0.25, 0.25, 0.25, 0.25});
       break;
     }
     case 3:
-      put(xtab, {0.0, 1.0, -1.0, 0.5, -0.5, 0.5, -0.5});
-      put(ytab, {0.0, 0.0, 0.0, h, h, -h, -h});
+      put_values(xtab, {0.0, 1.0, -1.0, 0.5, -0.5, 0.5, -0.5});
+      put_values(ytab, {0.0, 0.0, 0.0, h, h, -h, -h});
       weight(1) = 0.5833333333333334;
       for (int i = 2; i <= 7; ++i) weight(i) = 0.06944444444444445;
       break;
     default: {
       const double b = 0.7483314773547882, b2 = 0.3741657386773941, c = 0.6480740698407861;
-      put(xtab, {0.0, b, -b, b2, -b2, b2, -b2});
-      put(ytab, {0.0, 0.0, 0.0, c, c, -c, -c});
+      put_values(xtab, {0.0, b, -b, b2, -b2, b2, -b2});
+      put_values(ytab, {0.0, 0.0, 0.0, c, c, -c, -c});
       weight(1) = 0.25595238095238093;
       for (int i = 2; i <= 7; ++i) weight(i) = 0.12400793650793651;
       break;

@@ -1,22 +1,12 @@
 #include "collections/square_rules.hpp"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 #include "common/stop.hpp"
 #include "numerics/quadrature.hpp"
 
 namespace semitri {
-
-namespace {
-
-void put(Array1<double>& a, std::initializer_list<double> values) {
-  int i = 0;
-  for (double v : values) a(++i) = v;
-}
-
-}  // namespace
 
 void square_unit_set(std::ostream& out, int rule, int& order, Array1<double>& x,
                      Array1<double>& y, Array1<double>& w) {
@@ -33,21 +23,21 @@ void square_unit_set(std::ostream& out, int rule, int& order, Array1<double>& x,
   };
   switch (rule) {
     case 1:
-      put(x, {0.0});
-      put(y, {0.0});
-      put(w, {4.0});
+      put_values(x, {0.0});
+      put_values(y, {0.0});
+      put_values(w, {4.0});
       break;
     case 2: {
       const double a = 1.0 / std::sqrt(3.0);
-      put(x, {-a, a, -a, a});
-      put(y, {-a, -a, a, a});
+      put_values(x, {-a, a, -a, a});
+      put_values(y, {-a, -a, a, a});
       fill(1, 4, 1.0);
       break;
     }
     case 3: {
       const double g = std::sqrt(3.0 / 5.0);
-      put(x, {0.0, -g, g, -g, g, 0.0, -g, g, 0.0});
-      put(y, {0.0, -g, -g, g, g, -g, 0.0, 0.0, g});
+      put_values(x, {0.0, -g, g, -g, g, 0.0, -g, g, 0.0});
+      put_values(y, {0.0, -g, -g, g, g, -g, 0.0, 0.0, g});
       w(1) = 64.0 / 81.0;
       fill(2, 5, 25.0 / 81.0);
       fill(6, 9, 40.0 / 81.0);
@@ -55,8 +45,8 @@ void square_unit_set(std::ostream& out, int rule, int& order, Array1<double>& x,
     }
     case 4: {
       const double r = 0.9258200997725514, s = 0.3805544332083156, t = 0.8059797829185988;
-      put(x, {r, 0.0, -r, 0.0, s, -s, -s, s, t, -t, -t, t});
-      put(y, {0.0, r, 0.0, -r, s, s, -s, -s, t, t, -t, -t});
+      put_values(x, {r, 0.0, -r, 0.0, s, -s, -s, s, t, -t, -t, t});
+      put_values(y, {0.0, r, 0.0, -r, s, s, -s, -s, t, t, -t, -t});
       fill(1, 4, 0.2419753086419753);
       fill(5, 8, 0.5205929166673945);
       fill(9, 12, 0.23743177469063023);
@@ -64,8 +54,8 @@ void square_unit_set(std::ostream& out, int rule, int& order, Array1<double>& x,
     }
     case 5: {
       const double a = 0.5855400437691199, b = 0.9294970720978286, c = 0.579685425866102;
-      put(x, {0.0, a, -a, 0.0, 0.0, b, b, -b, -b, c, c, -c, -c});
-      put(y, {0.0, 0.0, 0.0, a, -a, c, -c, c, -c, b, -b, b, -b});
+      put_values(x, {0.0, a, -a, 0.0, 0.0, b, b, -b, -b, c, c, -c, -c});
+      put_values(y, {0.0, 0.0, 0.0, a, -a, c, -c, c, -c, b, -b, b, -b});
       w(1) = 0.04938271604938271;
       fill(2, 5, 0.6049382716049383);
       fill(6, 13, 0.19135802469135801);
