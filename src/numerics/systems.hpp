@@ -54,6 +54,16 @@ struct Systems {
   Array1<double> landshiftn, landshifthh, landshiftlh, landpotn, landpothh, landpotlh;
   Array2<double> impactgen;  // (2, nelem)
 
+  // The charge derivative of the Poisson Newton matrix, one value per stored
+  // entry of the pattern: the element product of the shape functions times
+  // the derivative at the column's node, summed over the triangles; the rows
+  // and columns of contact nodes are clear (fillpoisson, setcontactpoisson).
+  Array1<double> poisjac;
+  // Positions of the nine entries of every triangle in the pattern
+  // (element_entries) and the pattern length they were built for.
+  Array2<int> elementry;
+  int elementrylen = -1;
+
   // Triangle quadrature rule: point k lies at quadx(k) P1 + quady(k) P2 +
   // quadz(k) P3 of the vertices in elemnode order; the weights sum to 1.
   int quadnpt = 0;

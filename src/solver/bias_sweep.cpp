@@ -136,6 +136,9 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   s.vdrain = vd;
   st.iteration = 0;
   st.error = 1e20;
+  // The damping starts afresh: carried over, a point that ended at the floor
+  // would hand it to the next one, which then cannot recover.
+  st.damping = 0.5;
   s.vsource = vs;
   mesh.qdens.fill(0.0);
   write_record(sim.out, "('Vd= ',F8.5,' Vg= ',F8.5,' Vs= ',F8.5)", {vd, st.vgate, vs});

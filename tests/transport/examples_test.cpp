@@ -116,7 +116,10 @@ TEST(TransportExamples, PnDiodeForwardIdealityAndSaturationCurrent) {
   expect_converged(iv, 1e-7, 400);
   const Diode d;
   auto current = [&](size_t k) { return -(iv[k][Jnd] - iv[k][Jpd]); };  // into the anode
-  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(current(k), current(k - 1));
+  // Below 0.1 V the current (some 1e-15 A) lies within the rounding of the
+  // majority-carrier contact current, which takes either sign there however
+  // tightly the point is converged; from 0.1 V on it rises.
+  for (size_t k = 3; k < iv.size(); ++k) EXPECT_GT(current(k), current(k - 1));
   // The ideal region, 0.25 to 0.6 V: ideality factor 1 within 2 %.
   for (size_t k = 5; k <= 12; ++k) {
     const double ideality =
