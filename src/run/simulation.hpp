@@ -11,6 +11,7 @@
 #include "numerics/systems.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "thermal/thermal_state.hpp"
 
 namespace semitri {
 
@@ -28,6 +29,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  ThermalState thermal;
 };
 
 }  // namespace semitri
