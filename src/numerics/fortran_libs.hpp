@@ -73,6 +73,14 @@ void dstevx_(const char* jobz, const char* range, const int* n, double* d, doubl
              const double* abstol, int* m, double* w, double* z, const int* ldz, double* work,
              int* iwork, int* ifail, int* info, size_t jobz_len, size_t range_len);
 
+// ---- BLAS level 1 ----
+
+// Euclidean norm of n entries of x, stride incx.
+double dnrm2_(const int* n, const double* x, const int* incx);
+// y = a x + y.
+void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y,
+            const int* incy);
+
 // ---- ARPACK: implicitly restarted Arnoldi / Lanczos (reverse communication) ----
 
 void dnaupd_(int* ido, const char* bmat, const int* n, const char* which, const int* nev,
