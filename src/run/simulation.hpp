@@ -9,6 +9,7 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 #include "transient/transient_state.hpp"
@@ -32,6 +33,7 @@ struct Simulation {
   State state;
   TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
 };
 
 }  // namespace semitri
