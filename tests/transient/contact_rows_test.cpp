@@ -33,9 +33,7 @@ TEST(TransientContacts, Codes37And47ActAsSourceAndDrain) {
     Simulation& sim = dev.sim;
     test::ScratchDir dir("transient-codes");
     test::solve_bias(sim, 0.0);
-    test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, 0.1}});
-    start_transient_state(sim);
-    sim.transient.itimeseg = 1;
+    test::start_segments(sim, {{1, 4, 1e-12, 1e-9, 0.1}});
     sim.transient.timevdrain = 0.1;
     for (int n = 1; n <= 20; ++n) timesolve(sim, n);
     current[k] = test::drain_current(sim.state);
@@ -71,9 +69,7 @@ TEST(TransientContacts, PoissonContactRowHoldsTheContactValue) {
     reach = std::max(reach, std::abs(sys.rhspol(m.objectnode(j, 1))));
   ASSERT_GT(reach, 1e-11);
 
-  test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, 0.0}});
-  start_transient_state(sim);
-  sim.transient.itimeseg = 1;
+  test::start_segments(sim, {{1, 4, 1e-12, 1e-9, 0.0}});
   sim.transient.timevdrain = 0.2;
   sim.transient.timevsource = -0.1;
   evaluate_carrier_densities(sim);
@@ -95,8 +91,7 @@ TEST(TransientContacts, BaseCurrentIsInAmperes) {
   Simulation& sim = dev.sim;
   test::ScratchDir dir("transient-base");
   test::solve_bias(sim, 0.1);
-  test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, 0.1}});
-  test::take_steps(sim, 10);
+  test::take_steps(sim, {{1, 4, 1e-12, 1e-9, 0.1}}, 10);
   const State& st = sim.state;
   const double drain = test::drain_current(st), base = st.curnbase - st.curpbase;
   ASSERT_GT(std::abs(drain), 1e-9);

@@ -19,11 +19,8 @@ using test::Device;
 // The device at equilibrium with the step state of one step set up: the
 // previous level copied, densities and recombination of that level.
 void prepare_step(Simulation& sim, double dt) {
-  test::set_segments(sim.settings, {{1, 4, dt, 1e-9, 0.0}});
-  start_transient_state(sim);
-  TransientState& tr = sim.transient;
-  tr.itimeseg = 1;
-  tr.potentialprev.vec() = sim.systems.potential.vec();
+  test::start_segments(sim, {{1, 4, dt, 1e-9, 0.0}});
+  sim.transient.potentialprev.vec() = sim.systems.potential.vec();
   evaluate_carrier_densities(sim);
   freeze_recombination(sim);
 }

@@ -60,8 +60,7 @@ TEST(TimeStep, EquilibriumIsAFixedPoint) {
     sim.state.recombon = c.recombination;
     const auto pot = copy(sim.systems.potential), efn = copy(sim.systems.efn),
                efp = copy(sim.systems.efp);
-    test::set_segments(s, {{1, 4, 2e-12, 1e-9}});
-    test::take_steps(sim, 100);
+    test::take_steps(sim, {{1, 4, 2e-12, 1e-9}}, 100);
     EXPECT_LT(largest_change(sim.systems.potential, pot), 1e-9) << c.name;
     EXPECT_LT(largest_change(sim.systems.efn, efn), 1e-9) << c.name;
     EXPECT_LT(largest_change(sim.systems.efp, efp), 1e-9) << c.name;
@@ -114,9 +113,7 @@ TEST(TimeStep, ClosedDeviceKeepsItsCarriersButForGenerationAndRecombination) {
     return total;
   };
   const double dt = 1e-12;
-  test::set_segments(s, {{1, 4, dt, 1e-9}});
-  start_transient_state(sim);
-  sim.transient.itimeseg = 1;
+  test::start_segments(sim, {{1, 4, dt, 1e-9}});
   std::vector<double> nold(static_cast<size_t>(m.nnode) + 1), nnew = nold;
   for (int k = 1; k <= 5; ++k) {
     const double before = electrons(nold);
@@ -147,8 +144,7 @@ TEST(TimeStep, SteadyStepsReproduceTheSweepCurrents) {
     test::solve_bias(sim, c.vd);
     const double dc = test::drain_current(sim.state);
     ASSERT_GT(std::abs(dc), 1e-9) << c.name;
-    test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, c.vd}});
-    test::take_steps(sim, 20);
+    test::take_steps(sim, {{1, 4, 1e-12, 1e-9, c.vd}}, 20);
     EXPECT_NEAR(test::drain_current(sim.state), dc, 1e-3 * std::abs(dc)) << c.name;
     EXPECT_NEAR(test::source_current(sim.state), -dc, 1e-3 * std::abs(dc)) << c.name;
   }
@@ -161,9 +157,7 @@ TEST(TimeStep, PoissonCorrectionsReachTheKeptFactorSolution) {
   Simulation& sim = dev.sim;
   test::ScratchDir dir("transient-poisson");
   test::solve_bias(sim, 0.0);
-  test::set_segments(sim.settings, {{1, 4, 1e-12, 1e-9, 0.2}});
-  start_transient_state(sim);
-  sim.transient.itimeseg = 1;
+  test::start_segments(sim, {{1, 4, 1e-12, 1e-9, 0.2}});
   sim.transient.timevdrain = 0.2;
   evaluate_carrier_densities(sim);
   Systems& sys = sim.systems;

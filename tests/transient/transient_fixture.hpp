@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/constants.hpp"
 #include "run/simulation.hpp"
@@ -74,11 +75,17 @@ inline void solve_bias(Simulation& sim, double vd) {
   biassweep(sim);
 }
 
-// n time steps of segment 1 from the present state, the contacts at the
-// state's bias.
-inline void take_steps(Simulation& sim, int n) {
+// The deck's segments and the transient started on the present state, in
+// segment 1 (the contacts at the state's bias).
+inline void start_segments(Simulation& sim, const std::vector<Segment>& seg) {
+  set_segments(sim.settings, seg);
   start_transient_state(sim);
   sim.transient.itimeseg = 1;
+}
+
+// n time steps of segment 1 from the present state.
+inline void take_steps(Simulation& sim, const std::vector<Segment>& seg, int n) {
+  start_segments(sim, seg);
   for (int k = 1; k <= n; ++k) timesolve(sim, k);
 }
 
