@@ -9,6 +9,7 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/bound_states.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 
@@ -28,6 +29,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  BoundStates boundstates;  // bound-state and cavity-mode arrays
 };
 
 }  // namespace semitri
