@@ -15,6 +15,7 @@
 #include "numerics/sprs_product.hpp"
 #include "quantum/arpack_driver.hpp"
 #include "quantum/bound_state.hpp"
+#include "quantum/eigen_blas_threads.hpp"
 #include "quantum/eigen_csr_copy.hpp"
 #include "run/simulation.hpp"
 
@@ -76,6 +77,7 @@ void arnoldi_states(Simulation& sim, double offset, double emax, double emin, bo
   say(out, "len = ", mass.entries(), h.len);
   say(out, "thread number = ", omp_get_max_threads());
   ApplyInverseHandle handle;
+  SingleThreadBlas one_blas_thread;
 
   int nev = 30, ncv = 61;
   if (s.eigensetting) {

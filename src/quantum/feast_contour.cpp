@@ -30,17 +30,10 @@
 #include <vector>
 
 #include "numerics/fortran_libs.hpp"
+#include "quantum/eigen_blas_threads.hpp"
 #include "quantum/eigen_pencil_lu.hpp"
 #include "quantum/feast_internal.hpp"
 #include "quantum/feast_layer.hpp"
-
-// OpenBLAS's thread control, when the BLAS in use is OpenBLAS: the contour
-// points run on their own threads, so the BLAS inside each factorisation
-// runs on one.
-extern "C" {
-void openblas_set_num_threads(int) __attribute__((weak));
-int openblas_get_num_threads(void) __attribute__((weak));
-}
 
 namespace semitri {
 
@@ -99,25 +92,6 @@ struct Csr {
     }
     return true;
   }
-};
-
-// Runs the BLAS on one thread for the lifetime of the object.
-class SingleThreadBlas {
- public:
-  SingleThreadBlas() {
-    if (openblas_get_num_threads && openblas_set_num_threads) {
-      saved_ = openblas_get_num_threads();
-      openblas_set_num_threads(1);
-    }
-  }
-  ~SingleThreadBlas() {
-    if (saved_ > 0) openblas_set_num_threads(saved_);
-  }
-  SingleThreadBlas(const SingleThreadBlas&) = delete;
-  SingleThreadBlas& operator=(const SingleThreadBlas&) = delete;
-
- private:
-  int saved_ = 0;
 };
 
 class Solver {
