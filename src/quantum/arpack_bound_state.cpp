@@ -39,7 +39,12 @@ void applyinverse(std::ostream& out, int n, const double* a, double* x, const do
   }
   // A handle that was never factorised (the iteration failed before its
   // first product) has nothing to solve with.
-  if (handle.factors.factorised()) handle.factors.solve(b, x);
+  if (handle.factors.factorised()) {
+    const int status = handle.factors.solve(b, x);
+    if (status != 0)
+      stop_run(out, {"The following ERROR was detected: " + free_item(status),
+                     "Error! the mass-matrix solve of the Arnoldi eigensolver failed"});
+  }
   if (flag == -1) {
     handle.factors.release();
     handle.pattern.reset();

@@ -19,9 +19,9 @@ struct ApplyInverseHandle {
 // row starts ia, columns ja. flag 0 (the first call) analyses and
 // factorises M first, a positive flag solves with the kept factors, -1
 // solves once more and releases the handle (a handle that holds no factors
-// is only released). An analysis or factorisation error stops the run with
-// "The following ERROR was detected: " and the status. The values must stay
-// unchanged until the release.
+// is only released). An analysis, factorisation or solve error stops the run
+// with "The following ERROR was detected: " and the status. The values must
+// stay unchanged until the release.
 void applyinverse(std::ostream& out, int n, const double* a, double* x, const double* b,
                   const int* ia, const int* ja, int flag, ApplyInverseHandle& handle);
 // The same routine under the name of the drivers' release call.

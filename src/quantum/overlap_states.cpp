@@ -14,14 +14,19 @@ namespace semitri {
 
 namespace {
 
-// Integral of f g over the mesh by the vertex rule: each triangle adds
-// A/3 (f g)(a) + (f g)(b) + (f g)(c), in triangle order.
-double vertex_integral(const Mesh& mesh, const double* f, const double* g) {
+// Integral of w f g over the mesh by the vertex rule (w = 1 when null): each
+// triangle adds A/3 times the sum of (w f g) at its three vertices, in
+// triangle order.
+double vertex_integral(const Mesh& mesh, const double* f, const double* g,
+                       const double* w = nullptr) {
   double sum = 0.0;
   for (int e = 1; e <= mesh.nelem; ++e) {
-    const int a = mesh.elemnode(1, e) - 1, b = mesh.elemnode(2, e) - 1,
-              c = mesh.elemnode(3, e) - 1;
-    sum += mesh.elemarea(e) / 3.0 * (f[a] * g[a] + f[b] * g[b] + f[c] * g[c]);
+    double t = 0.0;
+    for (int v = 1; v <= 3; ++v) {
+      const int i = mesh.elemnode(v, e) - 1;
+      t += (w ? w[i] : 1.0) * f[i] * g[i];
+    }
+    sum += mesh.elemarea(e) / 3.0 * t;
   }
   return sum;
 }
@@ -34,14 +39,11 @@ void normalise(const Mesh& mesh, const Array1<double>& fermi, Array2<double>& w,
                Array1<double>& level, std::vector<char>& bad) {
   const int n = w.extent(1);
   bad.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
-  std::vector<double> fermi_psi(static_cast<size_t>(n) * (count > 0 ? count : 0));
 #pragma omp parallel for schedule(static)
   for (int k = 1; k <= count; ++k) {
     double* psi = w.ptr(1, k);
     const double norm = vertex_integral(mesh, psi, psi);
-    double* fp = fermi_psi.data() + static_cast<size_t>(k - 1) * n;
-    for (int i = 0; i < n; ++i) fp[i] = fermi(i + 1) * psi[i];
-    const double avg = vertex_integral(mesh, fp, psi);
+    const double avg = vertex_integral(mesh, psi, psi, fermi.data());
     if (!(norm > 0.0) || !std::isfinite(norm) || !std::isfinite(avg)) {
       for (int i = 0; i < n; ++i) psi[i] = 0.0;
       level(k) = 0.0;

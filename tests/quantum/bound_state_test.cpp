@@ -136,8 +136,12 @@ void expect_oscillator_files(const OscillatorRun& run, const std::string& prefix
     EXPECT_LE(ov[r][6], 1.0 + 1e-9);
     const int le = level_of(ov[r][2], hw);
     const int lh = level_of(-(ov[r][3] + OscillatorRun::gap), hw);
-    if ((le + lh) % 2 == 1) EXPECT_LT(ov[r][6], 1e-10) << "pair " << ov[r][0] << " " << ov[r][1];
-    if (le == 1 && lh == 1) EXPECT_NEAR(ov[r][6], 1.0, 1e-4);
+    if ((le + lh) % 2 == 1) {
+      EXPECT_LT(ov[r][6], 1e-10) << "pair " << ov[r][0] << " " << ov[r][1];
+    }
+    if (le == 1 && lh == 1) {
+      EXPECT_NEAR(ov[r][6], 1.0, 1e-4);
+    }
   }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "numerics/mesh_fixture.hpp"
+#include "../numerics/mesh_fixture.hpp"
 #include "quantum/bound_state.hpp"
 #include "quantum/eigen_csr_copy.hpp"
 #include "run/simulation.hpp"
