@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/console.hpp"
+#include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
 
@@ -87,12 +88,12 @@ class Reader {
 void Reader::read(const std::string& filename) {
   g_ = GmshFile{};
   g_.name = trim_right(filename);
-  std::ifstream in(g_.name, std::ios::binary);
-  if (!in) stop_run(os_, {"Error! Cannot open the gmsh mesh file " + g_.name}, 1);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::ifstream in;
+  if (is_regular_file(g_.name)) in.open(g_.name, std::ios::binary);
+  if (!in.is_open()) stop_run(os_, {"Error! Cannot open the gmsh mesh file " + g_.name}, 1);
+  for (std::string line; read_text_line(in, line, os_, "gmsh mesh " + g_.name,
+                                        static_cast<long long>(lines_.size()) + 1);)
     lines_.push_back(std::move(line));
-  }
   if (in.bad()) bad_file("cannot be read");
 
   for (size_t i = 0; i < lines_.size();) {
@@ -116,7 +117,9 @@ void Reader::mesh_format(size_t& i) {
     stop_run(os_,
              {"The gmsh mesh file format is larger than 2.2",
               "This format is not compatible to the program. Please use gmsh 2.4.2 version. "
-              "Program Stop"},
+              "Program Stop",
+              "The file " + g_.name + " has the format version " + std::to_string(version) +
+                  "; gmsh writes the format 2.2 with: gmsh -format msh22"},
              1);
   if (filetype != 0)
     bad_file("is a binary file (file type " + std::to_string(filetype) +

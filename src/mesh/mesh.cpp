@@ -1,6 +1,7 @@
 #include "mesh/mesh.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace semitri {
@@ -56,8 +57,34 @@ void allocatemesh(Mesh& m, int totalnode, int totalelem, int totalobject,
   m.badnode.fill(-1);
 }
 
+double mesh_table_bytes(int totalnode, int totalelem, int totalobject, int ntraplevel,
+                        int ntrapmemsweep) {
+  const double nn = std::max(0, totalnode), ne = std::max(0, totalelem);
+  const double no = std::max(0, totalobject), nt = std::max(0, ntraplevel);
+  const double node_doubles = 36 + 8 * nt + std::max(1, ntrapmemsweep);
+  const double node_ints = 3, elem_doubles = 35, elem_ints = 5;
+  // The node pairs of the triangles that the matrix pattern is built from.
+  const double pair_ints = 18;
+  return nn * (node_doubles * sizeof(double) + node_ints * sizeof(int)) +
+         ne * (elem_doubles * sizeof(double) + (elem_ints + pair_ints) * sizeof(int)) +
+         no * 3 * sizeof(int);
+}
+
 void allocatemesh(std::ostream& os, Mesh& m, int totalnode, int totalelem,
                   int totalobject, int ntraplevel, int ntrapmemsweep) {
+  // The tables together, not only each one, must fit in the machine.
+  const double need =
+      mesh_table_bytes(totalnode, totalelem, totalobject, ntraplevel, ntrapmemsweep);
+  if (need > physical_memory_bytes()) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%.3g GB, the machine has %.3g GB", need / 1e9,
+                  physical_memory_bytes() / 1e9);
+    stop_run(os,
+             {"Error! Not enough memory for the mesh arrays of " + std::to_string(totalnode) +
+              " nodes, " + std::to_string(totalelem) + " triangles and " +
+              std::to_string(totalobject) + " objects: they need " + text},
+             1);
+  }
   allocate_or_stop(os,
                    "the mesh arrays of " + std::to_string(totalnode) + " nodes, " +
                        std::to_string(totalelem) + " triangles and " +

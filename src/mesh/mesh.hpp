@@ -70,6 +70,11 @@ struct Mesh {
 void allocatemesh(Mesh& mesh, int totalnode, int totalelem, int totalobject,
                   int ntraplevel, int ntrapmemsweep);
 
+// The bytes of the arrays that allocatemesh creates for these counts, with
+// the node-pair list of the matrix pattern that follows them.
+double mesh_table_bytes(int totalnode, int totalelem, int totalobject, int ntraplevel,
+                        int ntrapmemsweep);
+
 // Runs `alloc`; an allocation that cannot be satisfied stops the run with a
 // line naming `what` (status 1) instead of ending the process.
 template <class F>

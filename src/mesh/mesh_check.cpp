@@ -69,6 +69,17 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
   std::unordered_set<uint64_t> edges;
   edges.reserve(static_cast<size_t>(ne) * 3);
   std::map<int, int> surface_sign;  // surface -> sign of its first triangle
+  for (int i = 1; i <= nn; ++i)
+    if (!std::isfinite(m.xnode(i)) || !std::isfinite(m.ynode(i)))
+      p.add("node " + str(i) + " has the coordinates " + std::to_string(m.xnode(i)) + " " +
+            std::to_string(m.ynode(i)) + ", not finite numbers");
+  // Every side of a sound triangle: (smaller node, larger node, triangle, third node).
+  struct Side {
+    uint64_t key;
+    int elem, third;
+  };
+  std::vector<Side> sides;
+  sides.reserve(static_cast<size_t>(ne) * 3);
   for (int e = 1; e <= ne; ++e) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     if (!in_range(a) || !in_range(b) || !in_range(c)) {
@@ -91,6 +102,9 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
             ") has zero area");
       continue;
     }
+    sides.push_back({edge_key(a, b), e, c});
+    sides.push_back({edge_key(b, c), e, a});
+    sides.push_back({edge_key(c, a), e, b});
     if (opt.consistent_orientation) {
       const int sign = det > 0 ? 1 : -1;
       const int surface = ne == m.elemsurface.extent() ? m.elemsurface(e) : 0;
@@ -99,6 +113,31 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
         p.add("triangle " + str(e) + " of surface " + str(surface) +
               " is oriented against the first triangle of its surface");
     }
+  }
+  // Two triangles on one side of a shared edge overlap: the mesh is folded
+  // (a moved node or a triangle turned over), whatever the node order.
+  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) {
+    return l.key != r.key ? l.key < r.key : l.elem < r.elem;
+  });
+  auto side_of = [&](const Side& s) {
+    const int a = static_cast<int>(s.key >> 32), b = static_cast<int>(s.key & 0xffffffffu);
+    const double d = (m.xnode(b) - m.xnode(a)) * (m.ynode(s.third) - m.ynode(a)) -
+                     (m.ynode(b) - m.ynode(a)) * (m.xnode(s.third) - m.xnode(a));
+    return d > 0 ? 1 : d < 0 ? -1 : 0;
+  };
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i + 1;
+    while (j < sides.size() && sides[j].key == sides[i].key) ++j;
+    for (size_t k = i + 1; k < j; ++k)
+      for (size_t l = i; l < k; ++l)
+        if (side_of(sides[k]) == side_of(sides[l])) {
+          const int a = static_cast<int>(sides[i].key >> 32);
+          const int b = static_cast<int>(sides[i].key & 0xffffffffu);
+          p.add("triangles " + str(sides[l].elem) + " and " + str(sides[k].elem) +
+                " lie on one side of their shared edge (" + str(a) + ", " + str(b) +
+                "): the mesh folds over itself");
+        }
+    i = j;
   }
   if (opt.every_node_used)
     for (int i = 1; i <= nn; ++i)
@@ -139,6 +178,71 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
     }
   }
   return p.finish();
+}
+
+namespace {
+
+// Triangles whose doubled area has the other sign than the first sound
+// triangle of their surface (only called on a mesh that passed check_mesh).
+std::vector<int> mixed_orientation(const Mesh& m) {
+  std::vector<int> against;
+  std::map<int, int> surface_sign;
+  const bool surfaces = m.nelem == m.elemsurface.extent();
+  for (int e = 1; e <= m.nelem; ++e) {
+    const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
+    const double det = (m.xnode(b) - m.xnode(a)) * (m.ynode(c) - m.ynode(a)) -
+                       (m.xnode(c) - m.xnode(a)) * (m.ynode(b) - m.ynode(a));
+    auto [it, fresh] = surface_sign.emplace(surfaces ? m.elemsurface(e) : 0, det > 0 ? 1 : -1);
+    if (!fresh && it->second != (det > 0 ? 1 : -1)) against.push_back(e);
+  }
+  return against;
+}
+
+}  // namespace
+
+bool known_object_code(int code) {
+  switch (code) {
+    case 0: case 1:                                            // no contact
+    case 2: case 21: case 22: case 23: case 24: case 27:       // gate family
+    case 3: case 33: case 34: case 35: case 36: case 37:       // source family
+    case 4: case 45: case 46: case 47:                         // drain family
+    case 5: case 6: case 8: case 9:                            // steady gate, mid-gap, base, reference
+    case 11: case 12:                                          // Schottky boundaries
+    case 7: case 28: case 78: case 218: case 228:              // quantum anchor lines
+    case 98: case 99:                                          // heat sink, heat exchange
+      return true;
+    default:
+      return false;
+  }
+}
+
+void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype) {
+  const std::string source = meshtype == 2   ? "the structured generator"
+                             : meshtype == 3 ? "the gmsh file"
+                                             : "the Set mesh file";
+  MeshCheckOptions options;
+  options.every_node_used = meshtype == 2 || meshtype == 3;
+  options.consistent_orientation = false;
+  require_sound_mesh(os, mesh, options, source);
+  // A code no equation knows would silently leave a contact out.
+  for (int k = 1; k <= mesh.nobject; ++k) {
+    const int code = mesh.objectinfo(3, k);
+    if (known_object_code(code)) continue;
+    const std::string object =
+        meshtype == 3   ? "object " + std::to_string(k) + " (row " + std::to_string(k) +
+                              " of $gmshlineboundary)"
+        : meshtype == 2 ? "object " + std::to_string(k) + " ($contact entry " +
+                              std::to_string(k) + " of the mesh setting file)"
+                        : "object " + std::to_string(k) + " (row 3 of #objectnumber)";
+    stop_run(os, {"Error! The " + object + " of " + source + " has the type code " +
+                  std::to_string(code) + ", which is no contact or boundary code"},
+             1);
+  }
+  const std::vector<int> mixed = mixed_orientation(mesh);
+  if (mixed.empty()) return;
+  say(os, "Warning! The mesh from " + source + " has " + std::to_string(mixed.size()) +
+              " triangles oriented against the first triangle of their surface, the first "
+              "is triangle " + std::to_string(mixed.front()) + "; the run goes on");
 }
 
 void require_sound_mesh(std::ostream& os, const Mesh& mesh, const MeshCheckOptions& options,

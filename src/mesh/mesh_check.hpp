@@ -24,8 +24,10 @@ struct MeshCheckOptions {
 //   - the node numbers of elemnode, of objectnode (within each list) and of
 //     objectedge rows 1 and 2 (within each list) lie in 1..nnode;
 //   - every node is used by a triangle (option);
-//   - no triangle has zero area, and the orientation is consistent per
-//     surface (option);
+//   - every coordinate is finite; no triangle has zero area, and the
+//     orientation is consistent per surface (option);
+//   - no two triangles that share an edge lie on the same side of it (a
+//     folded mesh), and no edge is shared by more than two triangles;
 //   - every object edge is an edge of some triangle;
 //   - each object's list lengths fit its arrays and equal its filled entries:
 //     the node list holds valid numbers up to its length and none after it,
@@ -39,5 +41,20 @@ std::vector<std::string> check_mesh(const Mesh& mesh, const MeshCheckOptions& op
 // and the problems, and stops the run (status 1).
 void require_sound_mesh(std::ostream& os, const Mesh& mesh, const MeshCheckOptions& options,
                         const std::string& source);
+
+// The check of every run, in every build: refuses (as require_sound_mesh)
+// what no solve can use, with consistent_orientation off; mixed orientation
+// within a surface is accepted and only warned about (the element routines
+// use the absolute area).
+// It also refuses an object type code that no contact, boundary or anchor
+// condition knows (see known_object_code). meshtype is that of $infile: 2
+// structured, 3 gmsh, else "Set mesh" (whose nodes need not all be used).
+void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype);
+
+// The object type codes that some equation reads: 0 and 1 (no contact),
+// the gate, source and drain families, 5, 6, 8, 9, the Schottky boundaries
+// 11 and 12, the anchor codes of the quantum lines and the heat boundaries
+// 98 and 99.
+bool known_object_code(int code);
 
 }  // namespace semitri

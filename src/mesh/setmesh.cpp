@@ -1,6 +1,10 @@
 #include "mesh/setmesh.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -29,7 +33,7 @@ class SetMeshReader {
  public:
   SetMeshReader(std::ostream& os, Mesh& m, std::string name, std::istream& in, int ntraplevel,
                 int ntrapmemsweep)
-      : os_(os), m_(m), name_(std::move(name)), src_(in), ntraplevel_(ntraplevel),
+      : os_(os), m_(m), name_(std::move(name)), src_(in, os, "Set mesh " + name_), ntraplevel_(ntraplevel),
         ntrapmemsweep_(ntrapmemsweep) {}
 
   void read();
@@ -39,21 +43,13 @@ class SetMeshReader {
     return "Set mesh file " + name_ + ", section " + kHeader[s] + ", line " +
            std::to_string(src_.line_no);
   }
-  // A free-format read within section s; a value that cannot be read or the
-  // end of the file stops the run.
-  void values(Section s, std::span<const ListTarget> targets) {
-    const int status = list_read(src_, targets);
-    if (status > 0)
-      stop_run(os_, {"Error reading specification file. Please recheck.",
-                     where(s) + ": a value cannot be read"},
-               1);
-    if (status < 0)
-      stop_run(os_, {"Error! The Set mesh file " + name_ + " ends inside the section " +
-                     kHeader[s]},
-               1);
-  }
-  void values(Section s, std::initializer_list<ListTarget> targets) {
-    values(s, std::span<const ListTarget>(targets.begin(), targets.size()));
+  // One row of the section: every value on one line (blank lines passed
+  // over). A value left out, a null value or one that cannot be read stops
+  // the run naming the line: a row that comes up short must not borrow the
+  // values of the next row.
+  void row(Section s, std::span<const ListTarget> targets);
+  void row(Section s, std::initializer_list<ListTarget> targets) {
+    row(s, std::span<const ListTarget>(targets.begin(), targets.size()));
   }
   // A node number of the file (from 0) as a mesh node number (from 1).
   int node(Section s, int v) {
@@ -81,7 +77,39 @@ class SetMeshReader {
   FileLines src_;
   int ntraplevel_, ntrapmemsweep_;
   bool seen_[kSections] = {false, false, false, false, false};
+  int after_ = -1;  // the section whose rows were just read, until other text comes
 };
+
+void SetMeshReader::row(Section s, std::span<const ListTarget> targets) {
+  std::string line;
+  do {
+    if (!src_.next_line(line))
+      stop_run(os_, {"Error! The Set mesh file " + name_ + " ends inside the section " +
+                     kHeader[s]},
+               1);
+  } while (line.find_first_not_of(" \t") == std::string::npos);
+  constexpr int kUnsetInt = std::numeric_limits<int>::min();
+  for (const ListTarget& t : targets) {
+    if (int* const* i = std::get_if<int*>(&t)) **i = kUnsetInt;
+    if (double* const* d = std::get_if<double*>(&t))
+      **d = std::numeric_limits<double>::quiet_NaN();
+  }
+  const int status = list_read_row(line, targets);
+  if (status > 0)
+    stop_run(os_, {"Error reading specification file. Please recheck.",
+                   where(s) + ": a value cannot be read"},
+             1);
+  bool unset = status < 0;
+  for (const ListTarget& t : targets) {
+    if (int* const* i = std::get_if<int*>(&t)) unset = unset || **i == kUnsetInt;
+    if (double* const* d = std::get_if<double*>(&t)) unset = unset || !std::isfinite(**d);
+  }
+  if (unset)
+    stop_run(os_, {"Error! " + where(s) + ": the line holds fewer than " +
+                   std::to_string(targets.size()) +
+                   " numbers (a value left out, empty or not finite)"},
+             1);
+}
 
 void SetMeshReader::begin(Section s) {
   const std::string at = "Set mesh file " + name_ + ", line " + std::to_string(src_.line_no);
@@ -103,7 +131,18 @@ void SetMeshReader::read() {
   while (src_.next_line(line)) {
     int s = 0;
     while (s < kSections && line.rfind(kHeader[s], 0) != 0) ++s;
-    if (s == kSections) continue;  // text between sections
+    if (s == kSections) {  // text between sections
+      const size_t first = line.find_first_not_of(" \t");
+      if (first == std::string::npos) continue;
+      // A number right after a section's rows is a row more than it declared.
+      if (after_ >= 0 && std::strchr("0123456789+-.", line[first]) != nullptr)
+        stop_run(os_, {"Error! " + where(static_cast<Section>(after_)) +
+                       ": a row more than the counts of #totalnodes elements and "
+                       "#objectnumber declare"},
+                 1);
+      after_ = -1;
+      continue;
+    }
     begin(static_cast<Section>(s));
     switch (s) {
       case kTotal: totals(); break;
@@ -112,6 +151,7 @@ void SetMeshReader::read() {
       case kObjectNumber: object_number(); break;
       default: object_node(); break;
     }
+    after_ = s;
   }
   for (int s = 0; s < kSections; ++s) {
     const bool optional = (s == kObjectNumber || s == kObjectNode) && m_.totalobject == 0;
@@ -139,7 +179,7 @@ void SetMeshReader::read() {
 
 void SetMeshReader::totals() {
   int n = 0, e = 0, k = 0;
-  values(kTotal, {&n, &e, &k});
+  row(kTotal, {&n, &e, &k});
   write_record(os_, "('total nodes = ',I6,', total elements = ',I6,', total objects = ',I3)",
                {n, e, k});
   if (n > kMaxNode) {
@@ -153,11 +193,18 @@ void SetMeshReader::totals() {
 
 void SetMeshReader::node_xy() {
   say(os_, "read in the mesh nodes");
+  // The node numbers of the rows are a permutation of 0..N-1.
+  std::vector<char> given(static_cast<size_t>(m_.totalnode) + 1, 0);
   for (int r = 1; r <= m_.totalnode; ++r) {
     int i = 0;
     double x = 0, y = 0;
-    values(kNodeXY, {&i, &x, &y});
+    row(kNodeXY, {&i, &x, &y});
     const int n = node(kNodeXY, i);
+    if (given[static_cast<size_t>(n)])
+      stop_run(os_, {"Error! " + where(kNodeXY) + ": node " + std::to_string(i) +
+                     " is given a second time"},
+               1);
+    given[static_cast<size_t>(n)] = 1;
     m_.xnode(n) = x;
     m_.ynode(n) = y;
   }
@@ -165,23 +212,46 @@ void SetMeshReader::node_xy() {
 
 void SetMeshReader::element_ind() {
   say(os_, "read in the entities of triagular mesh");
+  std::vector<std::array<int, 3>> seen;  // sorted vertices, triangle
+  seen.reserve(static_cast<size_t>(m_.totalelem));
+  std::vector<int> line_of(static_cast<size_t>(m_.totalelem) + 1, 0);
   for (int t = 1; t <= m_.totalelem; ++t) {
     int a = 0, b = 0, c = 0;
-    values(kElementInd, {&a, &b, &c});
+    row(kElementInd, {&a, &b, &c});
     m_.elemnode(1, t) = node(kElementInd, a);
     m_.elemnode(2, t) = node(kElementInd, b);
     m_.elemnode(3, t) = node(kElementInd, c);
+    std::array<int, 3> v = {a, b, c};
+    std::sort(v.begin(), v.end());
+    seen.push_back(v);
+    line_of[static_cast<size_t>(t)] = src_.line_no;
   }
+  // A triangle given twice (in any vertex order) overlaps itself.
+  std::vector<int> order(seen.size());
+  for (size_t t = 0; t < order.size(); ++t) order[t] = static_cast<int>(t);
+  std::sort(order.begin(), order.end(), [&](int l, int r) {
+    return seen[static_cast<size_t>(l)] != seen[static_cast<size_t>(r)]
+               ? seen[static_cast<size_t>(l)] < seen[static_cast<size_t>(r)]
+               : l < r;
+  });
+  for (size_t j = 1; j < order.size(); ++j)
+    if (seen[static_cast<size_t>(order[j])] == seen[static_cast<size_t>(order[j - 1])])
+      stop_run(os_, {"Error! Set mesh file " + name_ + ", section " + kHeader[kElementInd] +
+                     ", line " + std::to_string(line_of[static_cast<size_t>(order[j]) + 1]) +
+                     ": the triangle of line " +
+                     std::to_string(line_of[static_cast<size_t>(order[j - 1]) + 1]) +
+                     " is given a second time"},
+               1);
 }
 
 void SetMeshReader::object_number() {
   say(os_, "read in the object number");
   const int nk = m_.totalobject;
-  for (int row = 1; row <= 3; ++row) {
+  for (int r = 1; r <= 3; ++r) {
     std::vector<ListTarget> t;
-    for (int k = 1; k <= nk; ++k) t.emplace_back(&m_.objectinfo(row, k));
-    values(kObjectNumber, t);
-    print_row(row);
+    for (int k = 1; k <= nk; ++k) t.emplace_back(&m_.objectinfo(r, k));
+    if (nk > 0) row(kObjectNumber, t);
+    print_row(r);
   }
   for (int k = 1; k <= nk; ++k)
     if (m_.objectinfo(1, k) < 0 || m_.objectinfo(2, k) < 0)
@@ -194,7 +264,7 @@ void SetMeshReader::object_number() {
   for (int k = 1; k <= nk; ++k)
     for (int j = 1; j <= m_.objectinfo(2, k); ++j) {
       int p = 0, q = 0;
-      values(kObjectNumber, {&p, &q});
+      row(kObjectNumber, {&p, &q});
       m_.objectedge(1, j, k) = node(kObjectNumber, p);
       m_.objectedge(2, j, k) = node(kObjectNumber, q);
     }
@@ -209,7 +279,7 @@ void SetMeshReader::object_node() {
     say(os_, m_.objectinfo(1, k));
     for (int d = 1; d <= m_.objectinfo(1, k); ++d) {
       int v = 0;
-      values(kObjectNode, {&v});
+      row(kObjectNode, {&v});
       m_.objectnode(d, k) = node(kObjectNode, v);
     }
     say(os_, object_node_or_none(m_, 1, k), object_node_or_none(m_, 2, k),
@@ -226,7 +296,7 @@ void readsetmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
   if (!std::filesystem::exists(name, ec))
     stop_run(os, {" Cannot find the Set mesh file " + name}, 1);
   std::ifstream in;
-  if (!std::filesystem::is_directory(name, ec)) in.open(name);
+  if (is_regular_file(name)) in.open(name);
   if (!in.is_open()) {
     say(os, "Open Input Mesh File Fails", pad(meshfilename, 200));
     stop_run(1);

@@ -64,7 +64,7 @@ void loadinitialfield(std::ostream& out, Settings& settings, Mesh& mesh, Systems
   const int n = mesh.nnode;
   const double tol = coordinate_tolerance(mesh);
   std::vector<std::array<double, 10>> rec(static_cast<size_t>(std::max(n, 0)));
-  FileLines lines(in);
+  FileLines lines(in, out, path);
   for (int i = 1; i <= n; ++i) {
     std::array<double, 10>& v = rec[static_cast<size_t>(i - 1)];
     v.fill(0.0);

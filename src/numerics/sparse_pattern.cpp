@@ -1,7 +1,9 @@
 #include "numerics/sparse_pattern.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "common/console.hpp"
@@ -60,7 +62,12 @@ void calculatebandwidth(std::ostream& out, const Mesh& mesh, Systems& sys) {
 void initialtotalmatrix(std::ostream& out, const Mesh& mesh, Systems& sys) {
   say(out, "Start to initialize the total matrix number");
   check_triangle_nodes(out, mesh);
-  const int npairs = 9 * mesh.nelem;
+  const int64_t pairs = 9 * static_cast<int64_t>(std::max(0, mesh.nelem));
+  if (pairs > std::numeric_limits<int>::max())
+    stop_run(out, {"Error! The mesh has " + std::to_string(mesh.nelem) +
+                   " triangles, more than the matrix pattern can index"},
+             1);
+  const int npairs = static_cast<int>(pairs);
   Array2<int> elempairs(2, std::max(npairs, 0));
   int p = 0;
   for (int e = 1; e <= mesh.nelem; ++e)

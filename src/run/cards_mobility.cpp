@@ -89,7 +89,7 @@ void check_ev_layout(std::ostream& out, const std::string& card, int npoint, int
 Array2<double> read_ev_file(std::ostream& out, const std::string& card,
                             const std::string& name, int npoint) {
   std::ifstream in = open_profile(out, card, name);
-  FileLines src(in);
+  FileLines src(in, out, name);
   Array2<double> t(3, npoint);
   for (int r = 1; r <= npoint; ++r) {
     const ListTarget row[] = {&t(1, r), &t(2, r)};
@@ -220,7 +220,7 @@ void card_usedvprofile(DeckReader& rd, Simulation& sim) {
   require_file(rd.out, s.dvfile, "Error! Cannot find the file assigned by $usedvprofile");
 
   std::ifstream in = open_profile(rd.out, card, s.dvfile);
-  FileLines src(in);
+  FileLines src(in, rd.out, s.dvfile);
   int n = 0;
   if (list_read(src, std::vector<ListTarget>{&n}) != 0)
     file_fault(rd.out, card, s.dvfile, "cannot read the point count");

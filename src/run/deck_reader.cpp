@@ -1,6 +1,7 @@
 #include "run/deck_reader.hpp"
 
 #include "common/console.hpp"
+#include "common/file_lines.hpp"
 #include "common/stop.hpp"
 
 namespace semitri {
@@ -16,13 +17,12 @@ DeckReader::DeckReader(std::istream& in, std::ostream& o) : out(o), in_(in) {
 }
 
 bool DeckReader::next_line(std::string& out_line) {
-  if (!std::getline(in_, out_line)) {
+  if (!read_text_line(in_, out_line, out, "the input deck", line_no + 1)) {
     failed_line_ = line_no + 1;
     return false;
   }
   ++line_no;
   failed_line_ = line_no;
-  if (!out_line.empty() && out_line.back() == '\r') out_line.pop_back();
   return true;
 }
 

@@ -81,7 +81,7 @@ void readgenfile(std::ostream& out, const std::string& genfile, int gentype,
   }
   say(out, "Start to read the input file of generation.");
 
-  FileLines src(in);
+  FileLines src(in, out, name);
   std::string header;
   for (int k = 0; k < 2; ++k)
     if (!src.next_line(header)) genfile_fault(out, name, "the file ends in its header lines");

@@ -26,17 +26,10 @@ Stages default_stages() {
   st.cavitysolve = cavitysolve;
   st.heatsweep = heatsweep;
   st.biassweep = biassweep;
-#ifdef SEMITRI_CHECK_BOUNDS
-  // The checked build also checks the mesh that the source produced.
+  // Every build checks the mesh that the source produced.
   st.meshcheck = [](Simulation& sim) {
-    const int type = sim.settings.meshtype;
-    MeshCheckOptions options;
-    options.every_node_used = type == 2 || type == 3;
-    require_sound_mesh(sim.out, sim.mesh, options,
-                       type == 2 ? "the structured mesh"
-                                 : type == 3 ? "the gmsh mesh" : "the Set mesh file");
+    check_run_mesh(sim.out, sim.mesh, sim.settings.meshtype);
   };
-#endif
   return st;
 }
 

@@ -93,9 +93,14 @@ void read_deck(Simulation& sim, std::istream& in) {
   DeckReader rd(in, sim.out);
   // The card loop: one handler at most per line; reading goes on while the
   // deck status is 0.
+  std::string failed_card;  // the card whose read ended the loop, and its line
+  int failed_line = 0;
+  bool ended_in_card = false;
   while (rd.read_card_line()) {
     if (const CardEntry* e = find_card(rd.line)) {
       rd.card = e->word;
+      failed_card = e->word;
+      failed_line = rd.line_no;
       try {
         e->handler(rd, sim);
       } catch (const std::bad_alloc&) {
@@ -105,7 +110,11 @@ void read_deck(Simulation& sim, std::istream& in) {
                  1);
       }
     }
-    if (rd.status != 0) break;
+    if (rd.status != 0) {
+      failed_line = rd.line_no;
+      ended_in_card = true;
+      break;
+    }
   }
 
   if (s.only2drcwa && s.call2drcwa)
@@ -120,7 +129,19 @@ void read_deck(Simulation& sim, std::istream& in) {
              1);
   convert_geometry(s);
   if (rd.status > 0)
-    stop_run(sim.out, {"Error reading specification file. Please recheck."}, 1);
+    stop_run(sim.out,
+             {"Error reading specification file. Please recheck.",
+              "A value of the card " + failed_card + " cannot be read, at or before deck line " +
+                  std::to_string(failed_line)},
+             1);
+  // A card whose values the end of the file cut off would leave its
+  // settings at their defaults without a word.
+  if (rd.status < 0 && ended_in_card)
+    stop_run(sim.out,
+             {"Error! The deck ends inside the card " + failed_card + " (last line " +
+              std::to_string(failed_line) + "): its values are missing"},
+             1);
+  mandatory_checks(sim.out, s, rd.markers);
   // The gmsh surfaces and the shape regions take region numbers from the
   // first and from the last region on; together they cannot be more.
   if (s.ngmshsurf < 0 || s.ntriregion < 0 || s.ngmshlinebnd < 0 ||
@@ -140,7 +161,6 @@ void read_deck(Simulation& sim, std::istream& in) {
   if (s.useauger && !s.recombine)
     say(sim.out, "Warning: $UseAuger is given without $recombine; the Auger terms are not "
                  "added");
-  mandatory_checks(sim.out, s, rd.markers);
 
   const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;
   sim.statistics.fermitab.allocate(kFermiRows, 4, Bounds(0, slices));

@@ -334,7 +334,9 @@ TEST(GmshLoader, FormatFourStopsWithTheTwoLines) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.console,
             " The gmsh mesh file format is larger than 2.2\n This format is not compatible to "
-            "the program. Please use gmsh 2.4.2 version. Program Stop\n");
+            "the program. Please use gmsh 2.4.2 version. Program Stop\n The file " +
+                f.path() + " has the format version 4; gmsh writes the format 2.2 with: gmsh "
+                "-format msh22\n");
 }
 
 }  // namespace

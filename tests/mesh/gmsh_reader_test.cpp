@@ -78,9 +78,14 @@ TEST(GmshReader, FormatVersionAndFileType) {
     EXPECT_EQ(o.stopped(), !c.accepted) << o.console;
     if (c.accepted) continue;
     EXPECT_EQ(o.status, 1);
-    if (c.message[0] == ' ')
-      EXPECT_EQ(o.console, c.message);
-    else
+    if (c.message[0] == ' ') {
+      // The two lines of the refusal, then how to write the readable format.
+      EXPECT_EQ(o.console.rfind(c.message, 0), 0u) << o.console;
+      EXPECT_NE(o.console.find("; gmsh writes the format 2.2 with: gmsh -format msh22\n",
+                               c.message.size()),
+                std::string::npos)
+          << o.console;
+    } else
       EXPECT_NE(o.console.find(c.message), std::string::npos) << o.console;
   }
 }

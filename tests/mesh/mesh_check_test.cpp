@@ -1,6 +1,7 @@
 // Mesh check: each kind of damage to a sound mesh is reported.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -57,6 +58,14 @@ TEST(MeshCheck, EachDamageIsReported) {
       {"length beyond the array", [](Mesh& m) { m.objectinfo(2, 1) = 2; },
        "claims 2 edges, its array holds 1"},
       {"counts differ", [](Mesh& m) { m.totalnode = 5; }, "differ from totalnode"},
+      {"coordinate not finite", [](Mesh& m) { m.ynode(2) = std::nan(""); },
+       "node 2 has the coordinates"},
+      // Node 4 moved across the diagonal: triangle 2 turns over onto triangle 1.
+      {"folded", [](Mesh& m) { m.xnode(4) = 0.9e-4, m.ynode(4) = 0.2e-4; },
+       "triangles 1 and 2 lie on one side of their shared edge (1, 3)"},
+      {"third triangle on an edge",
+       [](Mesh& m) { m.elemnode(1, 3) = 1, m.elemnode(2, 3) = 3, m.elemnode(3, 3) = 5; },
+       "the mesh folds over itself"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,6 +76,36 @@ TEST(MeshCheck, EachDamageIsReported) {
     for (const std::string& l : p) all += l + "\n";
     EXPECT_NE(all.find(c.report), std::string::npos) << all;
   }
+}
+
+// The check of every run: a mesh of mixed orientation within a surface runs
+// with a warning, a folded one stops naming its source.
+TEST(MeshCheck, RunCheckWarnsOnMixedOrientationAndStopsOnAFold) {
+  Mesh mixed = sound_mesh();
+  std::swap(mixed.elemnode(2, 2), mixed.elemnode(3, 2));
+  const test::Outcome w =
+      capture([&](std::ostream& os) { check_run_mesh(os, mixed, 3); });
+  EXPECT_FALSE(w.stopped()) << w.console;
+  EXPECT_EQ(w.console, " Warning! The mesh from the gmsh file has 1 triangles oriented against the "
+                       "first triangle of their surface, the first is triangle 2; the run "
+                       "goes on\n");
+
+  Mesh folded = sound_mesh();
+  folded.xnode(4) = 0.9e-4, folded.ynode(4) = 0.2e-4;
+  const test::Outcome f =
+      capture([&](std::ostream& os) { check_run_mesh(os, folded, 3); });
+  EXPECT_EQ(f.status, 1);
+  EXPECT_NE(f.console.find("Error! The mesh from the gmsh file is not consistent:"),
+            std::string::npos);
+
+  Mesh coded = sound_mesh();
+  coded.objectinfo(3, 1) = 7;  // an anchor code: accepted
+  EXPECT_FALSE(capture([&](std::ostream& os) { check_run_mesh(os, coded, 1); }).stopped());
+  coded.objectinfo(3, 1) = 13;
+  const test::Outcome c = capture([&](std::ostream& os) { check_run_mesh(os, coded, 3); });
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.console, " Error! The object 1 (row 1 of $gmshlineboundary) of the gmsh file has "
+                       "the type code 13, which is no contact or boundary code\n");
 }
 
 TEST(MeshCheck, OptionsAndTheStop) {

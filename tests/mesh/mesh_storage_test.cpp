@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "mesh/mesh.hpp"
+#include "mesh_test_support.hpp"
 
 namespace semitri {
 namespace {
@@ -84,6 +85,30 @@ TEST(MeshStorage, ObjectListsAndTheirPrintedEntries) {
   EXPECT_EQ(object_node_or_none(m, 3, 1), -1);
   EXPECT_EQ(object_node_or_none(m, 1, 2), -1);
   EXPECT_TRUE(os.str().empty());
+}
+
+}  // namespace
+}  // namespace semitri
+
+namespace semitri {
+namespace {
+
+// Counts for which every single array fits in the machine but all of them
+// together do not are refused before anything is made.
+TEST(MeshStorage, TablesAreCheckedInTotal) {
+  const double phys = physical_memory_bytes();
+  const double nodes = std::min<double>(kMaxNode, phys / (12 * sizeof(double)));
+  const int nn = static_cast<int>(nodes);
+  if (mesh_table_bytes(nn, 0, 0, 1, 0) < 1.5 * phys) GTEST_SKIP() << "too much memory here";
+  Mesh m;
+  const test::Outcome o =
+      test::capture([&](std::ostream& os) { allocatemesh(os, m, nn, 0, 0, 1, 0); });
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.console.find("Error! Not enough memory for the mesh arrays of " +
+                           std::to_string(nn) + " nodes"),
+            std::string::npos)
+      << o.console;
+  EXPECT_FALSE(m.xnode.allocated());
 }
 
 }  // namespace

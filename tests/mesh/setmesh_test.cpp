@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_lines.hpp"
 #include "mesh/gmsh_loader.hpp"
 #include "mesh/mesh_check.hpp"
 #include "mesh/setmesh.hpp"
@@ -143,11 +144,11 @@ TEST(SetMesh, SmallFileWithItsConsole) {
 }
 
 TEST(SetMesh, ObjectsWithoutNodesAndNodesWithoutLines) {
-  // Node 2 is named twice, node 3 never: it keeps (0, 0). The second object
-  // has no node and no edge: its column stays -1.
+  // Node 3 (2 in the file) is on no triangle and at (0, 0). The second
+  // object has no node and no edge: its column stays -1.
   Mesh m;
   const Outcome o = read_text(m,
-                              "#totalnodes elements\n4 1 2\n#meshnodexy\n0 1 1\n1 2 2\n1 3 3\n"
+                              "#totalnodes elements\n4 1 2\n#meshnodexy\n0 1 1\n1 3 3\n2 0 0\n"
                               "3 4 5\n#meshelementind\n0 1 3\n#objectnumber\n2 0\n1 0\n1 1\n0 1\n"
                               "#objectnode\n0\n1\n");
   ASSERT_FALSE(o.stopped()) << o.console;
@@ -220,6 +221,26 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
        {" Error! Set mesh file @, line 8: a second section #meshnodexy"}},
       {"header in other letter case", with("#meshelementind", "#MeshElementInd"),
        {" Error! The Set mesh file @ has no section #meshelementind"}},
+      {"node line given twice", with("1 1,0", "2 1,0"),
+       {" Error! Set mesh file @, section #meshnodexy, line 6: node 2 is given a second time"}},
+      {"coordinate left out", with("2 1 1", "2 1"),
+       {" Error! Set mesh file @, section #meshnodexy, line 5: the line holds fewer than 3 "
+        "numbers (a value left out, empty or not finite)"}},
+      {"null coordinate", with("2 1 1", "2,,1"),
+       {" Error! Set mesh file @, section #meshnodexy, line 5: the line holds fewer than 3 "
+        "numbers (a value left out, empty or not finite)"}},
+      {"vertex left out", with("0 2 3", "0 2"),
+       {" Error! Set mesh file @, section #meshelementind, line 10: the line holds fewer than 3 "
+        "numbers (a value left out, empty or not finite)"}},
+      {"triangle given twice", with("0 2 3", "2 1 0"),
+       {" Error! Set mesh file @, section #meshelementind, line 10: the triangle of line 9 is "
+        "given a second time"}},
+      {"count row too short", with("#objectnumber\n2 3", "#objectnumber\n2"),
+       {" Error! Set mesh file @, section #objectnumber, line 12: the line holds fewer than 2 "
+        "numbers (a value left out, empty or not finite)"}},
+      {"a node row more than declared", with("0 0 0\n", "0 0 0\n4 2 2\n"),
+       {" Error! Set mesh file @, section #meshnodexy, line 8: a row more than the counts of "
+        "#totalnodes elements and #objectnumber declare"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,6 +255,23 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
       if (w.find('@') != std::string::npos) w.replace(w.find('@'), 1, f.path());
     EXPECT_EQ(std::vector<std::string>(l.end() - want.size(), l.end()), want);
   }
+}
+
+// A line past the cap (a file without line ends) and a device given as a
+// mesh stop with a message instead of growing memory without bound.
+TEST(SetMesh, OverlongLinesAndDevicesStop) {
+  Mesh m;
+  TempFile f("long.set", "#totalnodes elements\n" + std::string(kMaxLineLength + 1, '1'));
+  const Outcome o = read_file(m, f.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.console.find("Error! Line 2 of the file Set mesh " + f.path() +
+                           " is longer than 1048576 characters"),
+            std::string::npos)
+      << o.console.substr(0, 300);
+  Mesh d;
+  const Outcome z = read_file(d, "/dev/zero");
+  EXPECT_EQ(z.status, 1);
+  EXPECT_NE(z.console.find("Open Input Mesh File Fails"), std::string::npos);
 }
 
 TEST(SetMesh, MissingOrUnopenableFile) {

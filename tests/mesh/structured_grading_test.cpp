@@ -168,6 +168,11 @@ TEST(StructuredGrading, StopsWithTheirMessages) {
         "smaller than 0.01nm"}},
       {"negative x division", {{0, 1, 2}, {2, -1}}, kUnitY, {"$xdiv", "section 2", "-1"}},
       {"negative y division", kUnitX, {{0, 1}, {-3}}, {"$ydiv", "section 1", "-3"}},
+      // Sums past 2^31 and grids past the node limit stop before any table.
+      {"x divisions beyond 2^31", {{0, 1, 2}, {2000000000, 2000000000}}, kUnitY,
+       {"sections $xdiv and $ydiv: the divisions give 4000000001 x 2 grid lines"}},
+      {"a grid beyond the node limit", {{0, 1}, {100000}}, {{0, 1}, {100000}},
+       {"the divisions give 100001 x 100001 grid lines, more than a mesh of 400000000"}},
   };
   for (const Case& c : cases) {
     Graded g;

@@ -19,22 +19,49 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
       {"$maxTlimit\n0\n", "Error in $maxTlimit"},
       {"$eigencalEl\n1 1 0\n", "Error in $eigencalEl: the broadening width"},
       {"$ifcalculategain\n0\n", "Error in $ifcalculategain: the QW width"},
-      {"$totalregion\n1\n$call2Dexciton\n", "Error, $call2Dexciton needs the table of $2Dexcitonpar"},
+      {"$totalregion\n1\n$gmshsurfparameter\n1\n1\n$call2Dexciton\n",
+       "Error, $call2Dexciton needs the table of $2Dexcitonpar"},
       {"$totalregion\n2\n$totalregion\n3\n", "Error, $totalregion is given a second time"},
       {"$totalregion\n0\n", "Error, the total region number must lie between 1 and"},
       {"$totalregion\n2000000000\n", "Error, the total region number must lie between 1 and"},
       {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n",
        "do not fit in the total region number 2"},
-      {"$totalregion\n2\n$triregionnumber\n1\n", "Error, you forgot to setup the $triranges"},
+      {"$totalregion\n2\n$gmshsurfparameter\n1\n1\n$triregionnumber\n1\n",
+       "Error, you forgot to setup the $triranges"},
       {"$totalregion\n2\n$errors\nNaN\n", "Error reading specification file. Please recheck."},
       {"$useconstIg\n0 0 1 0.1 1e-3\n", "the target gate current must not be 0"},
       {"$totalregion\n2\n$Trapmemorymode\n1 100 0\n", "at most 99"},
   };
   for (const auto& c : cases) {
     test::DeckFixture f;
-    auto r = f.read(c.deck);
+    auto r = f.read(c.deck + test::kMandatoryCards);
     EXPECT_EQ(r.status, 1) << c.deck;
     EXPECT_NE(r.console.find(c.message), std::string::npos) << c.deck << "\n" << r.console;
+  }
+}
+
+// The end-of-deck checks come in their order: a value that cannot be read
+// first (naming the card and its line), then the mandatory cards, then the
+// checks of the card combinations.
+TEST(CardRefusals, EndOfDeckChecksComeInOrder) {
+  struct Case {
+    std::string deck;
+    std::string last;  // the last console line
+  } cases[] = {
+      {"$totalregion\n1\n$call2Dexciton\n",
+       "Error, you forgot to setup the operation temperature\n"},
+      {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n$opertemp\n300\n",
+       "Error, you forgot to setup the gate Schottky barrier\n"},
+      {"$totalregion\n2\n$opertemp\nInf\n", "A value of the card $opertemp cannot be read, "
+                                               "at or before deck line 4\n"},
+      {"$totalregion\n2\n$errors\nnan\n$opertemp\n300\n",
+       "A value of the card $errors cannot be read, at or before deck line 4\n"},
+      {"$totalregion\n2\n" + test::kMandatoryCards + "$opertemp\n",
+       "Error! The deck ends inside the card $opertemp (last line 18): its values are missing\n"},
+  };
+  for (const auto& c : cases) {
+    test::DeckFixture f;
+    EXPECT_TRUE(test::stops_ending_with(f.read(c.deck), c.last)) << c.deck;
   }
 }
 

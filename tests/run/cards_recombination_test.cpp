@@ -107,9 +107,9 @@ TEST(RecombinationCards, AugerWithoutRecombineIsReportedAtTheEndOfTheDeck) {
       {"$totalregion\n1\n$recombine\n1e-10\n$UseAuger\n1e-30\n", false},
       {"$totalregion\n1\n$UseAuger\n1e-30\n$recombine\n1e-10\n", false},
   };
-  for (const auto& c : cases) {
+  for (auto& c : cases) {
     DeckFixture f;
-    auto r = f.read(c.deck);
+    auto r = f.read(c.deck + test::kMandatoryCards + "$gmshsurfparameter\n1\n1\n");
     EXPECT_TRUE(f.sim.settings.useauger);
     EXPECT_EQ(r.console.find(warning) != std::string::npos, c.warned) << c.deck << r.console;
   }

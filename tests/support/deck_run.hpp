@@ -60,6 +60,12 @@ inline ::testing::AssertionResult stops_ending_with(const DeckResult& r,
   return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << out;
 }
 
+// Every mandatory card but the region count and the region geometry, for
+// decks that must pass the mandatory checks to reach a later one.
+inline const std::string kMandatoryCards =
+    "$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0 0 0.1\n$drainbias\n0 0 0.1\n"
+    "$sourcebias\n0\n$infile\nmesh.msh\n3\n$outfile\nout\n";
+
 // A fresh Simulation with its own console, for one deck.
 struct DeckFixture {
   std::ostringstream console;

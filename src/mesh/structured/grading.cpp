@@ -3,10 +3,13 @@
 // given, into geometric, symmetric or (x only) periodic steps. Section ends
 // are assigned exactly; the lines inside a section are running sums.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 
 namespace semitri {
@@ -151,10 +154,21 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
       sm.ysecstep(j) = (sm.ysecnode(j + 1) - sm.ysecnode(j)) / static_cast<double>(sm.ydiv(j));
 
   // 2. Counts and storage.
-  sm.nxgrid = 1;
-  for (int i = 1; i <= nxs; ++i) sm.nxgrid += sm.xdiv(i);
-  sm.nygrid = 1;
-  for (int j = 1; j <= nys; ++j) sm.nygrid += sm.ydiv(j);
+  // The sums and the sizes made from them in 64 bits, checked before any
+  // table is made: the grid of (nx + 10) (ny + 10) points and its
+  // (2 nx + 20) (ny + 10) triangles must be indexable.
+  int64_t nx = 1, ny = 1;
+  for (int i = 1; i <= nxs; ++i) nx += sm.xdiv(i);
+  for (int j = 1; j <= nys; ++j) ny += sm.ydiv(j);
+  if ((nx + 10) * (ny + 10) > kMaxNode ||
+      (2 * nx + 20) * (ny + 10) > std::numeric_limits<int>::max())
+    stop_run(out, {"Error in the mesh setting file, sections $xdiv and $ydiv: the divisions give " +
+                   std::to_string(nx) + " x " + std::to_string(ny) +
+                   " grid lines, more than a mesh of " + std::to_string(kMaxNode) +
+                   " nodes can hold"},
+             1);
+  sm.nxgrid = static_cast<int>(nx);
+  sm.nygrid = static_cast<int>(ny);
   sm.xgrid.allocate(sm.nxgrid);
   sm.ygrid.allocate(sm.nygrid);
 

@@ -10,6 +10,7 @@
 
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
+#include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
 #include "mesh/structured/structured.hpp"
@@ -25,12 +26,10 @@ constexpr int kRowWidth = 200;    // characters of a table row
 // value count depends on its code, which comes first in the same read).
 class SettingLines : public LineSource {
  public:
-  explicit SettingLines(std::istream& in) {
+  SettingLines(std::istream& in, std::ostream& out, const std::string& name) {
     std::string l;
-    while (std::getline(in, l)) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
+    while (read_text_line(in, l, out, name, static_cast<long long>(lines_.size()) + 1))
       lines_.push_back(l);
-    }
   }
   bool next_line(std::string& line) override {
     if (pos_ >= lines_.size()) {
@@ -63,7 +62,7 @@ class SettingReader {
  public:
   SettingReader(StructuredMesh& sm, std::istream& in, const std::string& name,
                 std::ostream& out)
-      : sm_(sm), src_(in), name_(name), out_(out) {}
+      : sm_(sm), src_(in, out, name), name_(name), out_(out) {}
 
   void run() {
     std::string raw;
@@ -527,8 +526,9 @@ void readmeshsetting(StructuredMesh& sm, std::istream& in, const std::string& na
 
 void readmeshsetting(StructuredMesh& sm, std::ostream& out) {
   const std::string name = trim_right(sm.meshsettingname);
-  std::ifstream in(name);
-  if (!in) stop_run(out, {"Open " + name + " File Fails"}, 1);
+  std::ifstream in;
+  if (is_regular_file(name)) in.open(name);
+  if (!in.is_open()) stop_run(out, {"Open " + name + " File Fails"}, 1);
   readmeshsetting(sm, in, name, out);
 }
 

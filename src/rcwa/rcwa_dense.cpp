@@ -1,0 +1,83 @@
+#include "rcwa/rcwa_dense.hpp"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/stop.hpp"
+#include "numerics/fortran_libs.hpp"
+
+namespace semitri {
+
+int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
+  if (n <= 0) return 0;
+  if (a.extent(1) < n || a.extent(2) < n)
+    throw std::invalid_argument("rcwazgesv: matrix smaller than the order");
+  const int lda = a.extent(1);
+  const int nrhs = 1;
+  int info = 0;
+  std::vector<int> ipiv(static_cast<size_t>(n));
+  zgesv_(&n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info);
+  return info;
+}
+
+int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w) {
+  const int n = 2 * fourier + 1;
+  if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n ||
+      w.extent() < n)
+    throw std::invalid_argument("rcwazgeev: arrays smaller than the order");
+  const int lda = a.extent(1);
+  const int ldvr = vr.extent(1);
+  const int ldvl = n;
+  std::vector<Complex> vl(static_cast<size_t>(n) * static_cast<size_t>(n));
+  std::vector<double> rwork(2 * static_cast<size_t>(n));
+  Complex query;
+  int lwork = -1;
+  int info = 0;
+  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, &query,
+         &lwork, rwork.data(), &info, 1, 1);
+  if (info != 0) return info;
+  // The size the library asks for, never less than its documented minimum.
+  const double asked = query.real();
+  lwork = 2 * n;
+  if (std::isfinite(asked) && asked > lwork && asked < std::numeric_limits<int>::max())
+    lwork = static_cast<int>(asked);
+  std::vector<Complex> work(static_cast<size_t>(lwork));
+  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, work.data(),
+         &lwork, rwork.data(), &info, 1, 1);
+  return info;
+}
+
+double rcwastep(double x) {
+  constexpr double t = 9.999999747378752e-05;
+  if (x > t) return 1.0;
+  if (x < -t) return 0.0;
+  return 0.5;
+}
+
+Complex rcwa_decaying_sqrt(Complex lambda, double noise) {
+  if (std::abs(lambda.imag()) <= noise) lambda = Complex(lambda.real(), 0.0);
+  Complex q = std::sqrt(lambda);
+  if (q.imag() < 0.0) q = -q;
+  return q;
+}
+
+double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
+  double sum = 0.0;
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) sum += std::norm(a(r, c));
+  return 100.0 * std::numeric_limits<double>::epsilon() * std::sqrt(sum);
+}
+
+void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info, double lamda,
+                             double angle, int layer) {
+  std::string line = what + " failed";
+  if (layer > 0) line += " in layer " + free_item(static_cast<long long>(layer));
+  line += " at wavelength " + free_item(lamda) + " nm, angle " + free_item(angle) +
+          " degrees (LAPACK status " + free_item(static_cast<long long>(info)) + ")";
+  stop_run(os, {line}, 1);
+}
+
+}  // namespace semitri

@@ -1,0 +1,134 @@
+// Dense complex solves, eigen decompositions, the step weight and the branch
+// of the z wavenumber.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "common/stop.hpp"
+#include "rcwa/rcwa_dense.hpp"
+
+namespace {
+
+using semitri::Array1;
+using semitri::Array2;
+using semitri::Complex;
+
+Array2<Complex> random_matrix(int n, unsigned seed, double diagonal) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Array2<Complex> a(n, n);
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) a(r, c) = Complex(u(gen), u(gen)) + (r == c ? diagonal : 0.0);
+  return a;
+}
+
+TEST(KernelDense, SolveGivesSmallResidualAndReportsAZeroPivot) {
+  const int n = 6;
+  const Array2<Complex> a = random_matrix(n, 7, 4.0);
+  Array2<Complex> lu = a;
+  Array1<Complex> b(n), x(n);
+  for (int i = 1; i <= n; ++i) b(i) = Complex(i, -0.5 * i);
+  x = b;
+  ASSERT_EQ(semitri::rcwazgesv(n, lu, x.data()), 0);
+  double rnorm = 0.0, bnorm = 0.0;
+  for (int r = 1; r <= n; ++r) {
+    Complex s = 0.0;
+    for (int c = 1; c <= n; ++c) s += a(r, c) * x(c);
+    rnorm += std::norm(s - b(r));
+    bnorm += std::norm(b(r));
+  }
+  EXPECT_LE(std::sqrt(rnorm), 1e-13 * std::sqrt(bnorm));
+
+  // A zero column is an exactly zero pivot: the status says so.
+  Array2<Complex> singular = random_matrix(n, 8, 0.0);
+  for (int r = 1; r <= n; ++r) singular(r, 3) = 0.0;
+  Array1<Complex> y = b;
+  EXPECT_GT(semitri::rcwazgesv(n, singular, y.data()), 0);
+}
+
+// Upper triangular matrices have their diagonal as spectrum; the order 501
+// (M = 250) needs a larger workspace than a fixed 1000-element one.
+TEST(KernelDense, EigenpairsOfKnownSpectrumForSmallAndLargeOrders) {
+  for (const int m : {0, 3, 250}) {
+    const int n = 2 * m + 1;
+    Array2<Complex> a = random_matrix(n, 11 + m, 0.0);
+    for (int c = 1; c <= n; ++c)
+      for (int r = c + 1; r <= n; ++r) a(r, c) = 0.0;
+    for (int i = 1; i <= n; ++i) a(i, i) = Complex(i, 0.5 * (i % 3));
+    const Array2<Complex> a0 = a;
+    Array2<Complex> vr(n, n);
+    Array1<Complex> w(n);
+    ASSERT_EQ(semitri::rcwazgeev(a, m, vr, w), 0) << "M = " << m;
+    for (int k = 1; k <= n; k += (n > 50 ? 25 : 1)) {
+      // Each eigenvalue is one of the diagonal entries.
+      const int i = static_cast<int>(std::lround(w(k).real()));
+      ASSERT_GE(i, 1);
+      ASSERT_LE(i, n);
+      EXPECT_LT(std::abs(w(k) - a0(i, i)), 1e-10);
+      double res = 0.0, norm = 0.0, biggest = 0.0;
+      Complex big = 0.0;
+      for (int r = 1; r <= n; ++r) {
+        Complex s = -w(k) * vr(r, k);
+        for (int c = 1; c <= n; ++c) s += a0(r, c) * vr(c, k);
+        res += std::norm(s);
+        norm += std::norm(vr(r, k));
+        if (std::abs(vr(r, k)) > biggest) biggest = std::abs(vr(r, k)), big = vr(r, k);
+      }
+      EXPECT_LE(std::sqrt(res), 1e-12 * n) << "M = " << m << " k = " << k;
+      EXPECT_NEAR(norm, 1.0, 1e-12);
+      EXPECT_NEAR(big.imag(), 0.0, 1e-14);
+    }
+  }
+}
+
+TEST(KernelDense, StepWeightTable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct { double x, w; } table[] = {
+      {0.0, 0.5}, {1e-4, 1.0}, {1e-5, 0.5}, {-1e-4, 0.0}, {nan, 0.5},
+      {9.999999747378752e-05, 0.5}, {-9.999999747378752e-05, 0.5}, {3.0, 1.0}, {-3.0, 0.0}};
+  for (const auto& t : table) EXPECT_EQ(semitri::rcwastep(t.x), t.w) << t.x;
+}
+
+// The root is a square root of lambda with Im q >= 0, and a rounding-level
+// imaginary part never reverses a propagating wave.
+TEST(KernelDense, DecayingBranchOfTheSquareRoot) {
+  const struct { Complex lambda; double noise; Complex q; } table[] = {
+      {{4.0, 0.0}, 0.0, {2.0, 0.0}},
+      {{4.0, -1e-17}, 1e-15, {2.0, 0.0}},
+      {{-4.0, -0.0}, 0.0, {0.0, 2.0}},
+      {{-4.0, -1e-17}, 1e-15, {0.0, 2.0}},
+      {{-4.0, 1e-17}, 1e-15, {0.0, 2.0}},
+      {{3.0, 4.0}, 0.0, {2.0, 1.0}},
+      {{3.0, -4.0}, 0.0, {-2.0, 1.0}},
+      {{-3.0, -4.0}, 0.0, {-1.0, 2.0}},
+  };
+  for (const auto& t : table) {
+    const Complex q = semitri::rcwa_decaying_sqrt(t.lambda, t.noise);
+    EXPECT_NEAR(std::abs(q - t.q), 0.0, 1e-15) << t.lambda;
+    EXPECT_GE(q.imag(), 0.0);
+  }
+  // Without a noise allowance the rounding part of either sign still gives a
+  // decaying root.
+  const Complex q = semitri::rcwa_decaying_sqrt({-4.0, -1e-17});
+  EXPECT_GE(q.imag(), 0.0);
+  EXPECT_NEAR(std::abs(q * q - Complex(-4.0, -1e-17)), 0.0, 1e-15);
+}
+
+TEST(KernelDense, FailureMessageNamesWavelengthAngleAndLayer) {
+  std::ostringstream os;
+  try {
+    semitri::rcwa_stop_dense_failure(os, "The eigen decomposition", 3, 550.0, 12.5, 4);
+    FAIL() << "no stop";
+  } catch (const semitri::RunStop& s) {
+    EXPECT_EQ(s.status(), 1);
+  }
+  EXPECT_EQ(os.str(),
+            " The eigen decomposition failed in layer 4 at wavelength 550 nm, angle 12.5 degrees "
+            "(LAPACK status 3)\n");
+}
+
+}  // namespace
