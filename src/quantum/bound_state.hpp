@@ -21,6 +21,13 @@ struct Simulation;
 inline constexpr double kHbarSquared = 4.3322724e-31;
 inline constexpr double kElectronMass = 5.68564178643399e-16;
 
+// The nodes of triangle e (elemnode columns 1 to 3), its positive area and
+// the gradients of its three linear shape functions, (y2 - y3) / (2 A),
+// (x3 - x2) / (2 A) and the cyclic ones; a clockwise triangle flips all of
+// them, which leaves every product of two unchanged.
+double triangle_gradients(const Mesh& mesh, int e, int (&node)[3], double (&dx)[3],
+                          double (&dy)[3]);
+
 // Adds, triangle by triangle, H = K + (Vm - offset) M into a.val and M into
 // a.val2: K(i, j) = A (cx dNi/dx dNj/dx + cy dNi/dy dNj/dy), cx and cy from
 // the vertex means of the massnode rows xrow and yrow, Vm the vertex mean of

@@ -17,6 +17,15 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The energy window of a solve: the smallest and the largest node value.
+void window_of(const Array1<double>& v, double& emin, double& emax) {
+  emin = emax = 0.0;
+  if (v.empty()) return;
+  const auto mm = std::minmax_element(v.vec().begin(), v.vec().end());
+  emin = *mm.first;
+  emax = *mm.second;
+}
+
 void solve_states(Simulation& sim, double emin, double emax, int kind) {
   int info = 0;
   if (sim.settings.usefeast)
@@ -29,21 +38,32 @@ void solve_states(Simulation& sim, double emin, double emax, int kind) {
 
 }  // namespace
 
+double triangle_gradients(const Mesh& mesh, int e, int (&node)[3], double (&dx)[3],
+                          double (&dy)[3]) {
+  double x[3], y[3];
+  for (int k = 0; k < 3; ++k) {
+    node[k] = mesh.elemnode(k + 1, e);
+    x[k] = mesh.xnode(node[k]);
+    y[k] = mesh.ynode(node[k]);
+  }
+  const double area = mesh.elemarea(e);
+  const double w = 1.0 / (2.0 * area);
+  dx[0] = (y[1] - y[2]) * w;
+  dx[1] = (y[2] - y[0]) * w;
+  dx[2] = (y[0] - y[1]) * w;
+  dy[0] = (x[2] - x[1]) * w;
+  dy[1] = (x[0] - x[2]) * w;
+  dy[2] = (x[1] - x[0]) * w;
+  return area;
+}
+
 void assemble_bound_state(std::ostream& out, const Mesh& mesh, const Array1<double>& v,
                           int xrow, int yrow, double offset, sprsmatrix& a) {
   const double c0 = kHbarSquared / (2.0 * kElectronMass);  // eV cm^2 for unit mass
   for (int e = 1; e <= mesh.nelem; ++e) {
     int node[3];
-    double x[3], y[3];
-    for (int k = 0; k < 3; ++k) {
-      node[k] = mesh.elemnode(k + 1, e);
-      x[k] = mesh.xnode(node[k]);
-      y[k] = mesh.ynode(node[k]);
-    }
-    const double area = mesh.elemarea(e);
-    const double w = 1.0 / (2.0 * area);
-    const double dx[3] = {(y[1] - y[2]) * w, (y[2] - y[0]) * w, (y[0] - y[1]) * w};
-    const double dy[3] = {(x[2] - x[1]) * w, (x[0] - x[2]) * w, (x[1] - x[0]) * w};
+    double dx[3], dy[3];
+    const double area = triangle_gradients(mesh, e, node, dx, dy);
     double mx = 0.0, my = 0.0, vm = 0.0;
     for (int k = 0; k < 3; ++k) {
       mx += mesh.massnode(xrow, node[k]);
@@ -88,12 +108,8 @@ void boundstatesolve(Simulation& sim) {
   bs.nholefound = 0;
   clear_eigen_storage(sys);
   const Array1<double> v = sys.potential;
-  double emin = 0.0, emax = 0.0;
-  if (mesh.nnode >= 1) {
-    const auto mm = std::minmax_element(v.vec().begin(), v.vec().end());
-    emin = *mm.first;
-    emax = *mm.second;
-  }
+  double emin, emax;
+  window_of(v, emin, emax);
   assemble_bound_state(sim.out, mesh, v, 1, 2, 0.0, sys.sprselectron);
   const int n = sys.sprselectron.n;
   bs.eigenel.allocate(s.neigel);
@@ -123,12 +139,8 @@ void holestatesolve(Simulation& sim) {
   if (sys.evnode.extent() != mesh.nnode) sys.evnode.allocate(mesh.nnode);
   for (int i = 1; i <= mesh.nnode; ++i) sys.evnode(i) = mesh.gapnode(i) - sys.potential(i);
   const Array1<double> v = sys.evnode;
-  double emin = 0.0, emax = 0.0;
-  if (mesh.nnode >= 1) {
-    const auto mm = std::minmax_element(v.vec().begin(), v.vec().end());
-    emin = *mm.first;
-    emax = *mm.second;
-  }
+  double emin, emax;
+  window_of(v, emin, emax);
   assemble_bound_state(sim.out, mesh, v, 3, 3, 0.0, sys.sprselectron);
   solve_states(sim, emin, emax, 2);
 }

@@ -15,8 +15,7 @@
 #include "numerics/sprs_entry.hpp"
 #include "quantum/bound_state.hpp"
 #include "quantum/cavity.hpp"
-#include "quantum/eigen_csr_copy.hpp"
-#include "quantum/feast_layer.hpp"
+#include "quantum/eigen_window.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/result_names.hpp"
@@ -27,18 +26,12 @@ void assemble_cavity(std::ostream& out, const Settings& s, const Mesh& mesh, spr
   const double twopi = 6.283185307179586;
   for (int e = 1; e <= mesh.nelem; ++e) {
     int node[3];
-    double x[3], y[3], k2[3];
+    double dx[3], dy[3], k2[3];
+    const double area = triangle_gradients(mesh, e, node, dx, dy);
     for (int v = 0; v < 3; ++v) {
-      node[v] = mesh.elemnode(v + 1, e);
-      x[v] = mesh.xnode(node[v]);
-      y[v] = mesh.ynode(node[v]);
       const double k = twopi * s.cavityindex(mesh.noderegion(node[v])) / s.cavitypar;
       k2[v] = k * k;
     }
-    const double area = mesh.elemarea(e);
-    const double w = 1.0 / (2.0 * area);
-    const double dx[3] = {(y[1] - y[2]) * w, (y[2] - y[0]) * w, (y[0] - y[1]) * w};
-    const double dy[3] = {(x[2] - x[1]) * w, (x[0] - x[2]) * w, (x[1] - x[0]) * w};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         const double stiff = area * (dx[i] * dx[j] + dy[i] * dy[j]);
@@ -52,29 +45,17 @@ void assemble_cavity(std::ostream& out, const Settings& s, const Mesh& mesh, spr
 void feastcavity(Simulation& sim, double emin, double emax, int& info) {
   const sprsmatrix& t = sim.systems.sprselectron;
   BoundStates& bs = sim.boundstates;
-  const CsrCopy a = csr_copy(t, false);
-  const CsrCopy b = csr_copy(t, true);
   const int n = t.n;
   const int m0 = sim.settings.neigel;
-  int fpm[kFeastParams];
-  feastinit(fpm);
-  fpm[1] = 48;
-  const long long cols = std::max(m0, 0);
-  std::vector<double> e(cols), x(static_cast<size_t>(std::max(n, 0)) * cols), res(cols);
-  double epsout = 0.0;
-  int loop = 0, m = 0;
-  dfeast_scsrgv("F", &n, a.val.data(), a.rowptr.data(), a.col.data(), b.val.data(),
-                b.rowptr.data(), b.col.data(), fpm, &epsout, &loop, &emin, &emax, &m0, e.data(),
-                x.data(), &m, res.data(), &info);
-  const bool failed = info < 0 || info >= 100;
-  if (failed) m = 0;
-  m = std::clamp(m, 0, std::max(m0, 0));
+  const WindowStates st = contour_states(t, emin, emax, m0);
+  info = st.info;
+  const bool failed = st.failed();
+  const int m = st.m;
   if (bs.eigenel.extent() != m0) bs.eigenel.allocate(m0);
   bs.wavel.allocate(n, m0);
-  for (int k = 1; k <= m0; ++k) bs.eigenel(k) = k <= m ? e[k - 1] : 0.0;
+  for (int k = 1; k <= m0; ++k) bs.eigenel(k) = k <= m ? st.e[k - 1] : 0.0;
   for (int k = 1; k <= m; ++k)
-    std::copy(x.begin() + (k - 1) * static_cast<long long>(n),
-              x.begin() + k * static_cast<long long>(n), bs.wavel.ptr(1, k));
+    std::copy(window_column(st, n, k), window_column(st, n, k) + n, bs.wavel.ptr(1, k));
   if (info != 0) {
     say(sim.out, "Error info in feast cavity eigen solver", info);
     if (info == -3)

@@ -57,24 +57,8 @@ void clear_outputs(int n, int m0, double* e, double* x, double* res, int* m) {
 void gauss_legendre(int np, std::vector<double>& x, std::vector<double>& w) {
   x.assign(np, 0.0);
   w.assign(np, 0.0);
-  // Newton's method on P_np from the usual first guesses; the roots come
-  // in pairs +-x, so half of them are computed.
-  for (int i = 0; i < (np + 1) / 2; ++i) {
-    double z = std::cos(M_PI * (i + 0.75) / (np + 0.5));
-    double dp = 1.0;
-    for (int it = 0; it < 100; ++it) {
-      double p0 = 1.0, p1 = 0.0;
-      for (int j = 1; j <= np; ++j) {
-        const double p2 = p1;
-        p1 = p0;
-        p0 = ((2.0 * j - 1.0) * z * p1 - (j - 1.0) * p2) / j;
-      }
-      dp = np * (z * p0 - p1) / (z * z - 1.0);
-      const double dz = p0 / dp;
-      z -= dz;
-      if (std::abs(dz) < 1e-16) break;
-    }
-    // The derivative at the converged root gives the weight.
+  // P_np(z) and its derivative by the three-term recurrence.
+  auto legendre = [np](double z, double& dp) {
     double p0 = 1.0, p1 = 0.0;
     for (int j = 1; j <= np; ++j) {
       const double p2 = p1;
@@ -82,6 +66,18 @@ void gauss_legendre(int np, std::vector<double>& x, std::vector<double>& w) {
       p0 = ((2.0 * j - 1.0) * z * p1 - (j - 1.0) * p2) / j;
     }
     dp = np * (z * p0 - p1) / (z * z - 1.0);
+    return p0;
+  };
+  // Newton's method from the usual first guesses; the roots come in pairs
+  // +-x, so half of them are computed.
+  for (int i = 0; i < (np + 1) / 2; ++i) {
+    double z = std::cos(M_PI * (i + 0.75) / (np + 0.5)), dp = 1.0;
+    for (int it = 0; it < 100; ++it) {
+      const double dz = legendre(z, dp) / dp;
+      z -= dz;
+      if (std::abs(dz) < 1e-16) break;
+    }
+    legendre(z, dp);
     x[i] = -z;
     x[np - 1 - i] = z;
     w[i] = w[np - 1 - i] = 2.0 / ((1.0 - z * z) * dp * dp);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "quantum/eigen_fixture.hpp"
 #include "support/deck_run.hpp"
 
 namespace semitri {
@@ -18,15 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::vector<double>> table(const test::ScratchDir& dir, const std::string& name) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(dir.read(name));
-  for (std::string line; std::getline(in, line);) {
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    rows.push_back(row);
-  }
-  return rows;
+  return test::read_table((dir.path() / name).string());
 }
 
 std::vector<double> sorted_levels(const test::ScratchDir& dir, const std::string& name) {

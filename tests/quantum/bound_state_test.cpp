@@ -17,18 +17,7 @@ namespace {
 
 using test::EigenRig;
 using test::Oscillator;
-
-std::vector<std::vector<double>> read_table(const std::string& name) {
-  std::vector<std::vector<double>> rows;
-  std::ifstream in(name);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using test::read_table;
 
 std::vector<double> column(const std::vector<std::vector<double>>& t, size_t c) {
   std::vector<double> v;

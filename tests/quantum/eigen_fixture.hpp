@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -90,6 +91,13 @@ struct Oscillator {
     rig.potential([=](double x, double y) { return 0.5 * (k * x * x + kyv * y * y); });
   }
 
+  // set_up, then H and M assembled into sprselectron.
+  const sprsmatrix& assemble(EigenRig& rig, int cells, double lengths) const {
+    set_up(rig, cells, lengths);
+    rig.assemble_electrons();
+    return rig.sim.systems.sprselectron;
+  }
+
   // The lowest `count` analytic levels, ascending.
   std::vector<double> levels(int count) const {
     std::vector<double> e;
@@ -100,5 +108,18 @@ struct Oscillator {
     return e;
   }
 };
+
+// The numbers of a text file, one row per line.
+inline std::vector<std::vector<double>> read_table(const std::string& name) {
+  std::vector<std::vector<double>> rows;
+  std::ifstream in(name);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<double> row;
+    std::istringstream l(line);
+    for (std::string w; l >> w;) row.push_back(std::stod(w));
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 }  // namespace semitri::test

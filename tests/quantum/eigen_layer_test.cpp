@@ -64,9 +64,7 @@ double b_product(const sprsmatrix& h, const double* xi, const double* xj) {
 TEST(EigenLayer, OscillatorLevelsAndDegeneracies) {
   EigenRig rig;
   Oscillator osc;
-  osc.set_up(rig, 60, 4.0);
-  rig.assemble_electrons();
-  const sprsmatrix& h = rig.sim.systems.sprselectron;
+  const sprsmatrix& h = osc.assemble(rig, 60, 4.0);
   // [0.5, 4.5] hbar w holds the levels 1, 2, 3, 4 hbar w: 1 + 2 + 3 + 4 states.
   const Solve s = sparse_solve(h, 0.5 * osc.hw, 4.5 * osc.hw, 16);
   ASSERT_EQ(s.info, 0);
@@ -134,9 +132,7 @@ TEST(EigenLayer, SparseAndDenseRoutinesAgree) {
   Oscillator osc;
   osc.my = 4 * osc.mx;
   osc.ky_over_kx = 2.25;
-  osc.set_up(rig, 30, 4.0);
-  rig.assemble_electrons();
-  const sprsmatrix& h = rig.sim.systems.sprselectron;
+  const sprsmatrix& h = osc.assemble(rig, 30, 4.0);
   const double emin = 0.0, emax = 3.25 * osc.hw;  // 7 separated levels
   const int m0 = 12, n = rig.n();
   const Solve s = sparse_solve(h, emin, emax, m0);
@@ -162,9 +158,7 @@ TEST(EigenLayer, SparseAndDenseRoutinesAgree) {
 TEST(EigenLayer, StatusCodes) {
   EigenRig rig;
   Oscillator osc;
-  osc.set_up(rig, 24, 5.0);
-  rig.assemble_electrons();
-  const sprsmatrix& h = rig.sim.systems.sprselectron;
+  const sprsmatrix& h = osc.assemble(rig, 24, 5.0);
   const double hw = osc.hw;
   const int n = rig.n();
   struct Case {
@@ -205,8 +199,7 @@ TEST(EigenLayer, StatusCodes) {
 TEST(EigenLayer, RefusedStorage) {
   EigenRig rig;
   Oscillator osc;
-  osc.set_up(rig, 8, 5.0);
-  rig.assemble_electrons();
+  osc.assemble(rig, 8, 5.0);
   sprsmatrix& h = rig.sim.systems.sprselectron;
   const double hw = osc.hw;
   EXPECT_EQ(sparse_solve(h, 0.0, 4.5 * hw, 8, nullptr, "U").info, -1);
