@@ -31,15 +31,7 @@ struct EigenRig {
   // and ny; masses (m0 units) in x, y and for holes; potential and gap 0.
   void mesh(int nx, int ny, double width, double height, double x0, double y0, double mx,
             double my, double mh) {
-    Rectangle r;
-    r.nx = nx;
-    r.ny = ny;
-    r.width = width;
-    r.height = height;
-    r.x0 = x0;
-    r.y0 = y0;
-    r.alternate = true;
-    make_rectangle(sim.mesh, r);
+    make_rectangle(sim.mesh, {nx, ny, width, height, x0, y0, false, true});
     set_up_systems(sim.mesh, sim.systems);
     Mesh& m = sim.mesh;
     for (int i = 1; i <= m.nnode; ++i) {
