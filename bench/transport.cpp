@@ -14,6 +14,8 @@
 // 0.20 V, the MOSFET's output characteristic at Vg = 1.3 V from Vd = 0.05 V
 // (drain steps of 50 mV, as in the example).
 #include <benchmark/benchmark.h>
+
+#include "bench_main.hpp"
 #include <unistd.h>
 
 #include <chrono>
@@ -34,11 +36,6 @@
 
 namespace semitri {
 namespace {
-
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
 
 // The diode of examples/pn-diode (pn-diode-iv.set) with every division
 // count multiplied by f.
@@ -110,7 +107,7 @@ Measured run_device(const std::string& mesh, const std::string& deck,
                     const std::vector<double>& drains) {
   std::ofstream("device.set") << mesh;
   std::ofstream("device.inp") << deck;
-  NullBuffer buffer;
+  bench::NullBuffer buffer;
   std::ostream console(&buffer);
   Simulation sim(console, 1);
   Measured m;
@@ -163,15 +160,5 @@ BENCHMARK(BM_MosfetOutputPoint)
 }  // namespace semitri
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("semitri-bench-transport-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
-  return 0;
+  return semitri::bench::run_in_scratch_folder(argc, argv, "transport");
 }

@@ -42,6 +42,13 @@ void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, i
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, size_t trans_len);
 
+// ---- BLAS: complex matrix product C = alpha op(A) op(B) + beta C ----
+
+void zgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const std::complex<double>* alpha, const std::complex<double>* a, const int* lda,
+            const std::complex<double>* b, const int* ldb, const std::complex<double>* beta,
+            std::complex<double>* c, const int* ldc, size_t transa_len, size_t transb_len);
+
 // ---- LAPACK: complex dense systems and eigenproblems ----
 
 void zgesv_(const int* n, const int* nrhs, std::complex<double>* a, const int* lda, int* ipiv,
@@ -90,5 +97,11 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
              const char* which, const int* nev, const double* tol, double* resid, const int* ncv,
              double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
              const int* lworkl, int* info, size_t howmny_len, size_t bmat_len, size_t which_len);
+
+// ---- Thread controls of the OpenBLAS library (C functions, weak: null when
+// the BLAS in use is another one) ----
+
+int openblas_get_num_threads(void) __attribute__((weak));
+void openblas_set_num_threads(int num_threads) __attribute__((weak));
 
 }  // extern "C"

@@ -54,6 +54,16 @@ struct Systems {
   Array1<double> landshiftn, landshifthh, landshiftlh, landpotn, landpothh, landpotlh;
   Array2<double> impactgen;  // (2, nelem)
 
+  // The charge derivative of the Poisson Newton matrix, one value per stored
+  // entry of the pattern: the element product of the shape functions times
+  // the derivative at the column's node, summed over the triangles; the rows
+  // and columns of contact nodes are clear (fillpoisson, setcontactpoisson).
+  Array1<double> poisjac;
+  // Positions of the nine entries of every triangle in the pattern
+  // (element_entries) and the pattern length they were built for.
+  Array2<int> elementry;
+  int elementrylen = -1;
+
   // Triangle quadrature rule: point k lies at quadx(k) P1 + quady(k) P2 +
   // quadz(k) P3 of the vertices in elemnode order; the weights sum to 1.
   int quadnpt = 0;
@@ -66,5 +76,16 @@ struct Systems {
   // Kept factors of the Poisson matrix: requests 11-13 and 81-83.
   pardisohandle keptfactors1, keptfactors2;
 };
+
+// The start of a fill of a device system on matrix a: the right-hand-side
+// parts rhsbnd, rhsload, rhsdiag and rhscont and both value arrays of a at 0.
+inline void clear_fill(Systems& sys, sprsmatrix& a) {
+  sys.rhsbnd.fill(0.0);
+  sys.rhsload.fill(0.0);
+  sys.rhsdiag.fill(0.0);
+  sys.rhscont.fill(0.0);
+  a.val.fill(0.0);
+  a.val2.fill(0.0);
+}
 
 }  // namespace semitri

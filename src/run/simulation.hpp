@@ -12,6 +12,7 @@
 #include "quantum/bound_states.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "thermal/thermal_state.hpp"
 
 namespace semitri {
 
@@ -29,6 +30,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  ThermalState thermal;
   BoundStates boundstates;  // bound-state and cavity-mode arrays
 };
 

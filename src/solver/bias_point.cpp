@@ -17,6 +17,8 @@
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
+#include "thermal/electro_thermal.hpp"
+#include "thermal/heat_solve.hpp"
 #include "transport/continuity.hpp"
 #include "transport/element_current.hpp"
 #include "transport/material_laws.hpp"
@@ -52,7 +54,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   const double err = std::abs(st.error);
   contactfermibounds(sim);
   if (s.thermaldiff && s.heatiterative && !s.timeevolve && s.usechannelavet)
-    stage_not_available(sim.out, "CHANNELAVERAGET");
+    channelaveraget(sim);
   evaluate_carrier_densities(sim);
   if (s.usedynataunrfunc) updatetaunp(sim.out);
   if (s.usetaunrbyfunc) updatetaunrbyfunc(sim);
@@ -62,7 +64,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   calculateej(sim);
   if (err < sp(0.05)) st.relaxlatch = true;
   if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
-    stage_not_available(sim.out, "HEATSOLVE");
+    relaxed_heat_solve(sim);
   if (s.recombine && (err < sp(0.1) || st.iteration > 10)) {
     st.recombon = true;
     st.updlimitkt = 40.0;

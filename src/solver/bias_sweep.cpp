@@ -24,6 +24,10 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "thermal/electro_thermal.hpp"
+#include "thermal/exciton.hpp"
+#include "thermal/heat_solve.hpp"
+#include "thermal/heat_time.hpp"
 
 namespace semitri {
 
@@ -55,20 +59,19 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
     if (status != 0) stop_run(sim.out, {"Error! the pulse-mode Poisson system was not solved"});
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
-    stage_not_available(sim.out, "ELECTROTHERMALSOLVE");
+    electrothermal_after_point(sim, vd, vg, vs);
   if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
   if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
-  if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
+  if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
-  if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
+  if (s.call2dexciton) excitonsolve(sim);
   writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
   writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,
                  st.loopnumber);
   if (s.thermaldiff && s.heatsolvebytime && !s.timeevolve)
-    stage_not_available(sim.out, "BIASHEATTIMESOLVE");
-  if (s.thermaldiff && !s.heatiterative) stage_not_available(sim.out, "UPDATETHERMALDOS");
-  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve)
-    stage_not_available(sim.out, "UPDATETHERMALDOS");
+    biasheattimesolve(sim, vd, vg, vs);
+  if (s.thermaldiff && !s.heatiterative) reset_lattice_temperature(sim);
+  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve) reset_lattice_temperature(sim);
   if (s.solveeigenvalue &&
       (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
                              vg <= s.eigbias[2])))
@@ -88,6 +91,7 @@ void sweep_start(Simulation& sim) {
                        "a node. Check the object codes of the mesh."});
   if (s.maxiter < 1)
     stop_run(sim.out, {"Error! the iteration limit $maxiter must be at least 1"});
+  heat_setup(sim);
   if (sys.idiag.extent() != mesh.nnode) sys.idiag.allocate(mesh.nnode);
   st.vgate = s.vgstart;
   sys.tlattice.fill(s.opertemp);
@@ -137,6 +141,9 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   s.vdrain = vd;
   st.iteration = 0;
   st.error = 1e20;
+  // The damping starts afresh: carried over, a point that ended at the floor
+  // would hand it to the next one, which then cannot recover.
+  st.damping = 0.5;
   s.vsource = vs;
   mesh.qdens.fill(0.0);
   write_record(sim.out, "('Vd= ',F8.5,' Vg= ',F8.5,' Vs= ',F8.5)", {vd, st.vgate, vs});

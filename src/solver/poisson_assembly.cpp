@@ -4,6 +4,7 @@
 
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "numerics/element_entries.hpp"
 #include "numerics/element_geometry.hpp"
 #include "numerics/element_integrals.hpp"
 #include "numerics/sprs_entry.hpp"
@@ -46,26 +47,47 @@ void permittivity_loop(Simulation& sim) {
   }
 }
 
-// Element integrals of the charge (and of its derivative) into rhsload and
-// rhsdiag. The derivative goes on the diagonal as a lumped row integral.
+// Element integrals of the charge into rhsload, and of its derivative: the
+// row sums into rhsdiag and the entries of the consistent element product
+// into poisjac, which the Newton step subtracts from the matrix (the exact
+// Jacobian of the discrete charge A sum_j m_ij c_j with respect to the node
+// potentials).
 void charge_loop(Simulation& sim, bool with_derivative) {
   const Mesh& mesh = sim.mesh;
   Systems& sys = sim.systems;
   const double q = kElementaryCharge;
+  const ElementMass mass = element_mass(sys);
+  const Array2<int>* entries = nullptr;
+  if (with_derivative) {
+    entries = &element_entries(sim.out, mesh, sys);
+    if (sys.poisjac.extent() != sys.sprspoisson.len) sys.poisjac.allocate(sys.sprspoisson.len);
+    sys.poisjac.fill(0.0);
+  }
   for (int e = 1; e <= mesh.nelem; ++e) {
-    VertexValues c, d, r;
-    for (int k = 1; k <= 3; ++k) {
-      const int i = mesh.elemnode(k, e);
-      c(k) = q * (mesh.ndens(i) - mesh.pdens(i) - mesh.dopextra(i) - mesh.iondop(i) -
+    int m[3];
+    double c[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+      const int i = m[k] = mesh.elemnode(k + 1, e);
+      c[k] = q * (mesh.ndens(i) - mesh.pdens(i) - mesh.dopextra(i) - mesh.iondop(i) -
                   mesh.trapocc(i));
-      d(k) = q * (mesh.densderiv(i, 2) - mesh.densderiv(i, 1) + mesh.densderiv(i, 3) +
+      d[k] = q * (mesh.densderiv(i, 2) - mesh.densderiv(i, 1) + mesh.densderiv(i, 3) +
                   mesh.trapderiv(i));
     }
-    integrateelement(mesh, sys, e, c, r);
-    for (int k = 1; k <= 3; ++k) sys.rhsload(mesh.elemnode(k, e)) += r(k);
-    if (with_derivative) {
-      integrateelement(mesh, sys, e, d, r);
-      for (int k = 1; k <= 3; ++k) sys.rhsdiag(mesh.elemnode(k, e)) += r(k);
+    const double area = mesh.elemarea(e);
+    for (int i = 0; i < 3; ++i) {
+      double load = 0.0;
+      for (int j = 0; j < 3; ++j) load += mass.m[i][j] * c[j];
+      sys.rhsload(m[i]) += area * load;
+    }
+    if (!with_derivative) continue;
+    for (int i = 0; i < 3; ++i) {
+      double row = 0.0;
+      for (int j = 0; j < 3; ++j) {
+        const double t = area * mass.m[i][j] * d[j];
+        sys.poisjac((*entries)(3 * i + j + 1, e)) += t;
+        row += t;
+      }
+      sys.rhsdiag(m[i]) += row;
     }
   }
 }

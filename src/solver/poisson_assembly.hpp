@@ -14,7 +14,9 @@ struct Simulation;
 
 // iter 0: permittivity matrix (kept in val2), band offsets and polarization
 // charge into rhspol; densities cleared. iter >= 1: densities, charge into
-// rhsload and its derivative into rhsdiag on the saved matrix. iter -2
+// rhsload and its derivative on the saved matrix: per entry into poisjac
+// (the consistent element product, for the Newton matrix) and its row sums
+// into rhsdiag. iter -2
 // (pulse mode): densities and charge without the derivative. Every call then
 // adds the boundary-edge terms and the contact rows and forms rhsvec.
 void fillpoisson(Simulation& sim, int iter);

@@ -93,6 +93,7 @@ void setcontactpoisson(Simulation& sim, int iter) {
   Systems& sys = sim.systems;
   sprsmatrix& a = sys.sprspoisson;
   const int nslot = mesh.flbp.extent(2);
+  const bool jac = sys.poisjac.extent() == a.len;
   // Nodes already held in this fill: the first contact object wins, so that
   // the node's own row and the columns moved into its neighbours' rows carry
   // the same value.
@@ -116,6 +117,9 @@ void setcontactpoisson(Simulation& sim, int iter) {
         } else if (code == 3) {
           a.val(p) = 0.0;
         }
+        // The node is held: no charge derivative couples it to its
+        // neighbours in the Newton matrix.
+        if (code >= 1 && code <= 3 && jac) sys.poisjac(p) = 0.0;
       }
       sys.rhsbnd(i) = 0.0;
       sys.rhsload(i) = 0.0;

@@ -45,6 +45,12 @@ double next_damping(int iter, double previous, double error, double damping) {
   return std::max(floor, std::min(1.0, damping * factor));
 }
 
+double logarithmic_limit(double u, double kt) {
+  const double a = std::abs(u);
+  if (!(a > kt)) return u;
+  return std::copysign(kt * (1.0 + std::log(a / kt)), u);
+}
+
 namespace {
 
 void solve_system_1(Simulation& sim) {
@@ -59,6 +65,15 @@ void solve_system_1(Simulation& sim) {
 
 }  // namespace
 
+void subtract_charge_derivative(Systems& sys) {
+  sprsmatrix& a = sys.sprspoisson;
+  if (sys.poisjac.extent() == a.len) {
+    for (int p = 1; p <= a.len; ++p) a.val(p) -= sys.poisjac(p);
+  } else {
+    for (int k = 1; k <= a.n; ++k) a.val(sys.idiag(k)) -= sys.rhsdiag(k);
+  }
+}
+
 void poissonnewton(Simulation& sim, int iter, double& error, double& damping) {
   Systems& sys = sim.systems;
   sprsmatrix& a = sys.sprspoisson;
@@ -67,13 +82,18 @@ void poissonnewton(Simulation& sim, int iter, double& error, double& damping) {
   sprsax_dp(sim.out, a, sys.potential, sys.poisresid);
   const int n = a.n;
   for (int k = 1; k <= n; ++k) sys.poisresid(k) = sys.rhsvec(k) - sys.poisresid(k);
-  for (int k = 1; k <= n; ++k) a.val(sys.idiag(k)) -= sys.rhsdiag(k);
+  subtract_charge_derivative(sys);
   solve_system_1(sim);
   error = signed_largest_update(sys.poisupdate);
   damping = next_damping(iter, previous, error, damping);
-  const double limit = kBoltzmannEv * sim.state.updlimitkt * sim.settings.opertemp;
+  const double kt = kBoltzmannEv * sim.settings.opertemp;
+  const double limit = kt * sim.state.updlimitkt;
   for (int k = 1; k <= n; ++k) {
-    const double u = sys.poisupdate(k);
+    // Where the node's carriers respond, the step is limited logarithmically
+    // beyond kT; a node whose charge does not depend on the potential sees a
+    // linear equation and takes its update as it is.
+    const double u = sys.rhsdiag(k) != 0.0 ? logarithmic_limit(sys.poisupdate(k), kt)
+                                           : sys.poisupdate(k);
     if (u > limit)
       sys.potential(k) += limit;
     else if (u < -limit)

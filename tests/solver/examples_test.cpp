@@ -20,28 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(text);
-  size_t n = 0;
-  for (std::string line; std::getline(in, line); ++n) {
-    if (n < skip) continue;
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using test::table_of;
 
 // Copies the example folder into the scratch folder, appends the extra
 // cards to the deck and runs it; returns the exit status.
 int run_example(const test::ScratchDir& dir, const std::string& name, const std::string& extra,
                 std::string& console) {
-  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : fs::directory_iterator(src))
-    fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                  fs::copy_options::overwrite_existing);
+  test::copy_example(dir, name);
   std::ofstream(dir.path() / (name + ".inp"), std::ios::app) << extra;
   return test::run_binary(name + ".inp", console);
 }

@@ -60,6 +60,21 @@ TEST(PoissonNewton, DampingFollowsTheTable) {
     EXPECT_DOUBLE_EQ(next_damping(c.iter, c.previous, c.error, c.damping), c.next) << c.iter;
 }
 
+// Up to kT the update is taken as it is; beyond it the step grows with the
+// logarithm of the update, continuous with a continuous slope at kT.
+TEST(PoissonNewton, LogarithmicLimitBeyondKt) {
+  const double kt = 0.025;
+  struct Case {
+    double u, step;
+  } cases[] = {{0.0, 0.0},           {0.01, 0.01},         {-0.025, -0.025},
+               {0.025 * std::exp(1.0), 0.05}, {-0.025 * std::exp(2.0), -0.075},
+               {40.0, 0.025 * (1 + std::log(1600.0))}};
+  for (const Case& c : cases) EXPECT_NEAR(logarithmic_limit(c.u, kt), c.step, 1e-15) << c.u;
+  const double h = 1e-9;
+  EXPECT_NEAR((logarithmic_limit(kt + h, kt) - logarithmic_limit(kt - h, kt)) / (2 * h), 1.0, 1e-6);
+  EXPECT_TRUE(std::isnan(logarithmic_limit(std::nan(""), kt)));
+}
+
 // A large charge makes updates beyond the clamp: those nodes move by exactly
 // updlimitkt kT at the operating temperature, the others by the damped update.
 TEST(PoissonNewton, UpdatesBeyondTheLimitAreClampedUndamped) {
@@ -264,6 +279,22 @@ TEST(BiasPoint, DrainBiasRunsTheContinuitySteps) {
   EXPECT_NE(st.curndrain - st.curpdrain, 0.0);
   EXPECT_NEAR(st.curndrain - st.curpdrain + st.curnsource - st.curpsource, 0.0,
               1e-6 * std::abs(st.curndrain - st.curpdrain));
+}
+
+// Every point starts with a fresh damping: a damping left at its floor by
+// the point before costs no iteration.
+TEST(BiasSweep, DampingStartsAfreshAtEveryPoint) {
+  int iterations[2];
+  for (double left : {0.5, 1e-4}) {
+    Device dev(uniform_block());
+    test::ScratchDir dir("fresh-damping");
+    biassweep(dev.sim);
+    dev.sim.state.damping = left;
+    sweep_bias_point(dev.sim, 0.1, 0.0);
+    EXPECT_TRUE(dev.sim.state.converged);
+    iterations[left < 0.1] = dev.sim.state.iteration;
+  }
+  EXPECT_EQ(iterations[1], iterations[0]);
 }
 
 TEST(BiasSweep, DeviceWithoutPoissonContactStopsAtSetUp) {

@@ -21,36 +21,19 @@
 namespace semitri {
 namespace {
 
-namespace fs = std::filesystem;
-
 const double kT = kBoltzmannEv * 300.0;
 const double kQ = kElementaryCharge;
 
 // ".iv" columns.
 enum { Vg, Vd, Vs, Jng, Jnd, Jns, Jpg, Jpd, Jps, Error, MaxT, AverageT, Count };
 
-std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(text);
-  size_t n = 0;
-  for (std::string line; std::getline(in, line); ++n) {
-    if (n < skip) continue;
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
-}
+using test::table_of;
 
 // Runs one deck of an example folder in the scratch folder; returns the
 // rows of its ".iv" file.
 std::vector<std::vector<double>> run_deck(const test::ScratchDir& dir, const std::string& example,
                                           const std::string& deck, const std::string& out) {
-  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / example;
-  for (const auto& e : fs::directory_iterator(src))
-    fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                  fs::copy_options::overwrite_existing);
+  test::copy_example(dir, example);
   // The machine is shared: a few threads unless the caller chose.
   setenv("OMP_NUM_THREADS", "3", 0);
   std::string console;
@@ -116,7 +99,10 @@ TEST(TransportExamples, PnDiodeForwardIdealityAndSaturationCurrent) {
   expect_converged(iv, 1e-7, 400);
   const Diode d;
   auto current = [&](size_t k) { return -(iv[k][Jnd] - iv[k][Jpd]); };  // into the anode
-  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(current(k), current(k - 1));
+  // Below 0.1 V the current (some 1e-15 A) lies within the rounding of the
+  // majority-carrier contact current, which takes either sign there however
+  // tightly the point is converged; from 0.1 V on it rises.
+  for (size_t k = 3; k < iv.size(); ++k) EXPECT_GT(current(k), current(k - 1));
   // The ideal region, 0.25 to 0.6 V: ideality factor 1 within 2 %.
   for (size_t k = 5; k <= 12; ++k) {
     const double ideality =
