@@ -22,8 +22,10 @@ struct LevelCharge {
 LevelCharge discrete_level(double nt, double et, double g, double taun, double taup, double n,
                            double p, double dn, double dp, double nc, double nvsum, double gap,
                            double kt) {
-  const double n1 = nc * g * std::exp(-et / kt);
-  const double p1 = nvsum * std::exp((et - gap) / kt) / g;
+  // The degeneracy divides both n1 and p1, as in the level's
+  // recombination rate: one level, one pair of emission densities.
+  const double n1 = nc / g * std::exp(-et / kt);
+  const double p1 = nvsum / g * std::exp((et - gap) / kt);
   const double s = ((n + n1) / taun + (p + p1) / taup) / nt;
   // With n, p, n1 and p1 all vanishing (deep cold) the occupancy is
   // undetermined; the level then holds no charge.

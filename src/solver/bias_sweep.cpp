@@ -157,6 +157,9 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   }
   const double vg = st.vgate;
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
+  if (!st.converged)
+    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
+                                   free_item(vs) + ")");
   post_point_steps(sim, vd, vg, vs);
 }
 
@@ -195,6 +198,15 @@ void biassweep(Simulation& sim) {
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
   if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
   st.tprevious.deallocate();
+  // The results of every point stay written; the run's status tells that
+  // some of them are not solutions.
+  if (!st.unconvergedpoints.empty()) {
+    std::string line = "Warning! " + std::to_string(st.unconvergedpoints.size()) +
+                       " bias points did not converge within " + std::to_string(s.maxiter) +
+                       " iterations, (Vd, Vg, Vs) =";
+    for (const std::string& p : st.unconvergedpoints) line += " " + p;
+    say(sim.out, line);
+  }
 }
 
 }  // namespace semitri
