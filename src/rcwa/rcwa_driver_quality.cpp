@@ -1,4 +1,7 @@
 // The cavity quality factor and the far field of the RCWA driver.
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -77,9 +80,12 @@ void rcwa_far_field(RcwaRun& run) {
       dist2(i, j) = std::sqrt(dx * dx + dz2 * dz2);
     }
 
-  // One parallel loop over every direction of every wavelength.
+  // One parallel loop over every direction of every wavelength, with a
+  // team of at most one thread per wavelength (the 361 directions of one
+  // wavelength are a few milliseconds of work).
   const int total = kRcwaDirections * W;
-#pragma omp parallel for schedule(static)
+  const int team = std::max(1, std::min(W, omp_get_max_threads()));
+#pragma omp parallel for schedule(static) num_threads(team)
   for (int n = 0; n < total; ++n) {
     const int w = n / kRcwaDirections + 1, i = n % kRcwaDirections + 1;
     const double k = kRcwaTwoPi / p.lamda2(w);

@@ -10,6 +10,7 @@
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
 #include "quantum/bound_states.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 #include "thermal/thermal_state.hpp"
@@ -31,6 +32,7 @@ struct Simulation {
   Systems systems;
   State state;
   ThermalState thermal;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
   BoundStates boundstates;  // bound-state and cavity-mode arrays
 };
 

@@ -12,6 +12,8 @@
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "quantum/bound_state.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -60,8 +62,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     electrothermal_after_point(sim, vd, vg, vs);
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) excitonsolve(sim);
