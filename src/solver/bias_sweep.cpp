@@ -26,6 +26,7 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
@@ -199,7 +200,7 @@ void biassweep(Simulation& sim) {
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.
