@@ -12,6 +12,7 @@
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 #include "thermal/thermal_state.hpp"
+#include "transient/ion_state.hpp"
 
 namespace semitri {
 
@@ -30,6 +31,7 @@ struct Simulation {
   Systems systems;
   State state;
   ThermalState thermal;
+  IonState ions;
 };
 
 }  // namespace semitri
