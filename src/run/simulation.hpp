@@ -9,6 +9,7 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 #include "thermal/thermal_state.hpp"
@@ -32,6 +33,7 @@ struct Simulation {
   State state;
   ThermalState thermal;
   IonState ions;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
 };
 
 }  // namespace semitri

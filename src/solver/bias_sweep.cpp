@@ -11,6 +11,8 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -60,8 +62,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     electrothermal_after_point(sim, vd, vg, vs);
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) excitonsolve(sim);
@@ -157,6 +160,9 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   }
   const double vg = st.vgate;
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
+  if (!st.converged)
+    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
+                                   free_item(vs) + ")");
   post_point_steps(sim, vd, vg, vs);
 }
 
@@ -200,6 +206,15 @@ void biassweep(Simulation& sim) {
   }
   if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
   st.tprevious.deallocate();
+  // The results of every point stay written; the run's status tells that
+  // some of them are not solutions.
+  if (!st.unconvergedpoints.empty()) {
+    std::string line = "Warning! " + std::to_string(st.unconvergedpoints.size()) +
+                       " bias points did not converge within " + std::to_string(s.maxiter) +
+                       " iterations, (Vd, Vg, Vs) =";
+    for (const std::string& p : st.unconvergedpoints) line += " " + p;
+    say(sim.out, line);
+  }
 }
 
 }  // namespace semitri

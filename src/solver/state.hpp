@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <string>
 
 #include "common/array.hpp"
 #include "solver/result_names.hpp"
@@ -40,6 +43,9 @@ struct State {
   bool relaxlatch = false;      // heat-relaxation latch of the point
   int rescorrections = 0;       // series-resistor corrections made at the point
   bool converged = false;       // the last point met convtol before maxiter
+  // The bias points of the sweep that did not converge, as "(vd, vg, vs)"
+  // texts; a run that has any ends with kUnconvergedStatus.
+  std::vector<std::string> unconvergedpoints;
 
   // The sweep.
   int loopnumber = 0;           // trap-memory pass, 0 for the first
