@@ -169,6 +169,9 @@ TEST(TransientCards, OrderRowAndValueChecks) {
       {"$totalregion\n1\n$IonMovewithPoisson\n",
        "Program called $IonMovewithPoisson, but it did not call $Withionmove\n"
        " Not enough parameters. Program stop\n"},
+      {"$totalregion\n1\n$ionmovewithpatdt\n1e-9\n",
+       "Program called $IonMovewithPoisson, but it did not call $Withionmove\n"
+       " Not enough parameters. Program stop\n"},
       // Segments.
       {"$solvetimestep2D\n$usefeast\n", row_message("$solvetimestep2D") + "\n"},
       {"$solvetimestep2D\ntwo\n1 2 1e-9 1e-7 0\n", row_message("$solvetimestep2D") + "\n"},

@@ -120,6 +120,24 @@ TEST(IonMigration, UniformDensityInZeroFieldStaysUniform) {
   for (int j = 1; j <= 2; ++j) EXPECT_LT(max_relative_change(sim, j), 1e-13) << j;
 }
 
+// A node of no triangle (a "Set mesh" file may hold one) has no volume and
+// no flux: its density stays as it is instead of turning into 0/0.
+TEST(IonMigration, NodeWithoutVolumeKeepsItsDensity) {
+  const DeviceLayout d = strip(4, 1, 4e-5, 1e-5);
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  test::set_ion_tables(sim.settings, d.height, {1.0}, {{0.0, 4e-5, {1e16}, {1e-4}}});
+  test::set_ion_stages(sim.settings, 1, {{1, 1e-6, 1e-8}});
+  test::linear_potential(sim, 0.05 / 4e-5);
+  assignionparameter(sim);
+  Array1<double> x(sim.mesh.nnode), y(sim.mesh.nnode);
+  fillion(sim, 1, 1);
+  sim.systems.rhsload(3) = 0.0;
+  ion_species_step(sim, 1, 1, 1, x, y);
+  EXPECT_EQ(sim.ions.iondensnew(3, 1), 1e16);
+  for (int i = 1; i <= sim.mesh.nnode; ++i) EXPECT_TRUE(std::isfinite(sim.ions.iondensnew(i, 1)));
+}
+
 // Where every triangle of a node has mobility 0 its density never changes,
 // while the ions of the mobile region drift in the field.
 TEST(IonMigration, ZeroMobilityRegionIsFrozen) {
