@@ -12,6 +12,7 @@
 #include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "transient/transient_state.hpp"
 #include "thermal/thermal_state.hpp"
 #include "transient/ion_state.hpp"
 
@@ -31,6 +32,7 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
   IonState ions;
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines

@@ -25,6 +25,7 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
@@ -204,7 +205,7 @@ void biassweep(Simulation& sim) {
     double vg = s.vgstop, vs = st.vsset, vd = s.vdstop;
     ionmovesolve(sim, vg, vs, vd);
   }
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.
