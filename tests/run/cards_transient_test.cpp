@@ -111,6 +111,8 @@ TEST(TransientCards, WaveformTypesTakeTheirOwnValues) {
        " 1 6 5 1e-09 1e-07 0.1 1e+06 0.3\n"},
       {"8 2 1e-9 1e-7 0.1 1e6 0.3", 8, 2, 1e-9, 1e-7, 0.1, 0, 1e6, 0.3,
        " 1 8 2 1e-09 1e-07 0.1 1e+06 0.3\n"},
+      // A segment of no duration: one step when it starts the transient.
+      {"1 4 1e-9 0 0.3", 1, 4, 1e-9, 0, 0.3, 0, 0, 0, " 1 1 1e-09 0 0.3\n"},
   };
   for (const auto& c : cases) {
     DeckFixture f;
@@ -178,6 +180,8 @@ TEST(TransientCards, OrderRowAndValueChecks) {
        "Error in $solvetimestep2D: the time step of segment 1 is 0"},
       {"$solvetimestep2D\n1\n5 2 -1e-9 1e-7 0 1e6 0\n",
        "Error in $solvetimestep2D: the time step of segment 1 is -1e-09"},
+      {"$solvetimestep2D\n1\n1 2 1e-9 -1e-7 0\n",
+       "Error in $solvetimestep2D: segment 1 has the duration -1e-07 and the time step 1e-09"},
       {"$savetimestep2D\n$usefeast\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n0\n", "Error in $savetimestep2D: the save interval savetimestep = 0"},
