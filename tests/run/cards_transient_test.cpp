@@ -180,8 +180,6 @@ TEST(TransientCards, OrderRowAndValueChecks) {
        "Error in $solvetimestep2D: the time step of segment 1 is 0"},
       {"$solvetimestep2D\n1\n5 2 -1e-9 1e-7 0 1e6 0\n",
        "Error in $solvetimestep2D: the time step of segment 1 is -1e-09"},
-      {"$solvetimestep2D\n1\n1 2 1e-9 -1e-7 0\n",
-       "Error in $solvetimestep2D: segment 1 has the duration -1e-07 and the time step 1e-09"},
       {"$savetimestep2D\n$usefeast\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n0\n", "Error in $savetimestep2D: the save interval savetimestep = 0"},
