@@ -87,6 +87,14 @@ void mandatory_checks(std::ostream& out, const Settings& s, const DeckMarkers& m
   }
 }
 
+// A line that begins with "$" but is no card is skipped like any remark; a
+// misspelt card word would then switch its model off without a word.
+void warn_unknown_card(const DeckReader& rd) {
+  const std::string word = rd.line.substr(0, rd.line.find(' '));
+  say(rd.out, "Warning: deck line " + std::to_string(rd.line_no) + " begins with \"" + word +
+                  "\", which is no card word; the line is skipped");
+}
+
 }  // namespace
 
 void read_deck(Simulation& sim, std::istream& in) {
@@ -98,7 +106,9 @@ void read_deck(Simulation& sim, std::istream& in) {
   int failed_line = 0;
   bool ended_in_card = false;
   while (rd.read_card_line()) {
-    if (const CardEntry* e = find_card(rd.line)) {
+    const CardEntry* e = find_card(rd.line);
+    if (e == nullptr && rd.line[0] == '$') warn_unknown_card(rd);
+    if (e != nullptr) {
       rd.card = e->word;
       failed_card = e->word;
       failed_line = rd.line_no;

@@ -1,6 +1,7 @@
 #include "solver/bias_sweep.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +47,14 @@ void flat_start(Simulation& sim, bool neutral) {
   sim.systems.efp.fill(level);
   sim.systems.potential.fill(level);
   if (neutral) neutral_start_levels(sim);
+}
+
+// A bias of the progress line: six significant digits, so that the sums of
+// the sweep steps read as the user wrote them.
+std::string volts(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
 }
 
 bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO") == 0; }
@@ -176,6 +185,10 @@ void biassweep(Simulation& sim) {
   while (st.repeatsweep) {
     if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
     const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
+    // The points of this pass, for the progress line of each point.
+    const long long npoint = static_cast<long long>(ngate) *
+                             sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
+    long long point = 0;
     double gate = s.vgstart;
     for (int ig = 1; ig <= ngate; ++ig) {
       st.vgate = gate;
@@ -187,6 +200,9 @@ void biassweep(Simulation& sim) {
       const int ndrain = sweep_count(sim, s.vdstart, s.vdstop, s.vdstep, "drain");
       double drain = s.vdstart;
       for (int id = 1; id <= ndrain; ++id) {
+        say(sim.out, "Bias point " + std::to_string(++point) + " of " + std::to_string(npoint) +
+                         ": Vg = " + volts(gate) + " V, Vd = " + volts(drain) +
+                         " V, Vs = " + volts(st.vsset) + " V");
         sweep_bias_point(sim, drain, st.vsset);
         lastdrain = drain;
         drain += s.vdstep;

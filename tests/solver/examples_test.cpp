@@ -93,12 +93,13 @@ TEST(Examples, MosCapacitorGateSweep) {
     std::snprintf(buf, sizeof buf, "vd0.000vg%.3fvs0.000", vg);
     const auto fet = table_of(dir.read(std::string("mos-capacitor.") + buf + ".fet"));
     ASSERT_FALSE(fet.empty()) << buf;
-    // Bulk: the back contact; surface: the topmost silicon node.
+    // Bulk: the back contact; surface: the topmost silicon node (region 2,
+    // after the oxide).
     double bulk = 0, surf = 0, ysurf = -1.0;
     for (const auto& r : fet) {
       if (r[0] != 0.0) continue;
       if (r[1] == 0.0) bulk = r[2];
-      if (r[21] == 1 && r[1] > ysurf) ysurf = r[1], surf = r[2];
+      if (r[21] == 2 && r[1] > ysurf) ysurf = r[1], surf = r[2];
     }
     bending.push_back(bulk - surf);
     for (int k = 3; k < 9; ++k) EXPECT_EQ(row[k], 0.0);

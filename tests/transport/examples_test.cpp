@@ -145,13 +145,18 @@ double kirchhoff(const std::vector<double>& r) {
   return r[Jng] + r[Jnd] + r[Jns] - r[Jpg] - r[Jpd] - r[Jps];
 }
 
+// The rounding floor of the terminal currents of the MOSFET example, A per
+// cm of depth: the rounding of the quasi-Fermi levels (1e-16 eV) times the
+// conductance of the thinnest cells, the 0.1 nm cells of the n+ wells at the
+// silicon surface (about 1e-11 A per cm of depth, measured with the
+// tolerance at 1e-9 as well as at 1e-6).
+constexpr double kMosfetCurrentFloor = 1e-10;
+
 // The terminal currents balance within the resolution of the currents: a
-// millionth of the drain current, and above it the rounding of the
-// quasi-Fermi levels (1e-16 eV) times the conductance of the n+ contact
-// wells (1e-12 A per cm of depth).
+// millionth of the drain current, and above it the rounding floor.
 void expect_kirchhoff(const std::vector<std::vector<double>>& iv) {
   for (const auto& r : iv)
-    EXPECT_LE(std::abs(kirchhoff(r)), 1e-6 * std::abs(r[Jnd]) + 1e-12)
+    EXPECT_LE(std::abs(kirchhoff(r)), 1e-6 * std::abs(r[Jnd]) + kMosfetCurrentFloor)
         << "Vg " << r[Vg] << " Vd " << r[Vd];
 }
 
@@ -162,7 +167,14 @@ TEST(TransportExamples, MosfetTurnsOnAboveThreshold) {
   expect_converged(iv, 1e-6, 400);
   expect_kirchhoff(iv);
   auto id = [&](size_t k) { return -iv[k][Jnd]; };
-  for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(id(k), id(k - 1)) << "Vg " << iv[k][Vg];
+  // The current grows with the gate voltage wherever it stands above the
+  // rounding floor (from about 0.2 V on).
+  for (size_t k = 1; k < iv.size(); ++k) {
+    if (id(k - 1) > kMosfetCurrentFloor) {
+      EXPECT_GT(id(k), id(k - 1)) << "Vg " << iv[k][Vg];
+    }
+  }
+  EXPECT_GT(id(2), kMosfetCurrentFloor);
   // Below threshold the current grows exponentially (the subthreshold slope
   // of a 20 nm oxide on 1e17 acceptors: 80 to 150 mV per decade) ...
   for (size_t k = 3; k <= 7; ++k) {
