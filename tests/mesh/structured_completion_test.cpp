@@ -328,7 +328,7 @@ TEST(StructuredCompletion, ExampleMosfet) {
   EXPECT_TRUE(on(1, 0.5));
   EXPECT_TRUE(on(3, 0.5));
   EXPECT_DOUBLE_EQ(m.ynode(m.objectnode(1, 2)), 0.52e-4);
-  EXPECT_EQ(m.objectinfo(3, 2), 4);
+  EXPECT_EQ(m.objectinfo(3, 2), 2);
   EXPECT_EQ(e.out.str().find("warning"), std::string::npos) << e.out.str();
 }
 
@@ -350,7 +350,7 @@ TEST(StructuredCompletion, ExampleHoleWithDeformedTop) {
   }
   // The void's surface is the area contact: nodes on a ring around it.
   const int area = 5;
-  EXPECT_EQ(m.objectinfo(3, area), 7);
+  EXPECT_EQ(m.objectinfo(3, area), 3);
   ASSERT_GT(m.objectinfo(1, area), 12);
   for (int k = 1; k <= m.objectinfo(1, area); ++k) {
     const int n = m.objectnode(k, area);

@@ -54,6 +54,41 @@ TEST(CardMatching, EveryCardWordReachesItsOwnHandler) {
   }
 }
 
+// A line with "$" in column 1 that is no card gets one warning naming its
+// line and word, and the reading goes on: a misspelt model card is not
+// silently skipped. Lines that are cards (second spellings included), and
+// remarks that do not start with "$" in column 1, get none.
+TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
+  DeckFixture f;
+  const std::string deck =
+      "A remark line\n"
+      "$ifshockly   a misspelt card\n"
+      "$ifshockley\n"
+      " $gatebias   a blank first: a remark\n"
+      "$UseAuger  remark before column 20\n"
+      "$totalregion\n1\n"
+      "$recombine\n1e-10\n"
+      "$Recombine\n"
+      "xlandscape2D\n";
+  const auto r = f.read(deck);
+  EXPECT_EQ(r.status, 1) << r.console;  // the mandatory cards are missing
+  EXPECT_TRUE(test::has(r.console, " Warning: deck line 2 begins with \"$ifshockly\", which is "
+                                       "no card word; the line is skipped"))
+      << r.console;
+  EXPECT_TRUE(test::has(r.console, "deck line 5 begins with \"$UseAuger\""));
+  EXPECT_TRUE(test::has(r.console, "deck line 10 begins with \"$Recombine\""));
+  size_t warnings = 0;
+  for (size_t p = r.console.find("which is no card word"); p != std::string::npos;
+       p = r.console.find("which is no card word", p + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 3u) << r.console;
+  // The cards around the skipped lines are read.
+  EXPECT_TRUE(f.sim.settings.ifshockley);
+  EXPECT_TRUE(f.sim.settings.recombine);
+  EXPECT_TRUE(f.sim.settings.landscape2d);
+  EXPECT_FALSE(f.sim.settings.useauger);
+}
+
 TEST(DeckFrame, EndOfDeckStopsInOrder) {
   struct Case {
     std::string deck;

@@ -197,3 +197,37 @@ TEST(Examples, FarStartOfASweepResetsTheState) {
 
 }  // namespace
 }  // namespace semitri
+
+namespace semitri {
+namespace {
+
+// A sweep prints one progress line per bias point, "Bias point k of N" with
+// its three biases, before the point's iterations: the drain sweep inside
+// the gate sweep, N the points of the whole sweep.
+TEST(Examples, SweepPrintsOneProgressLinePerBiasPoint) {
+  test::ScratchDir dir("example-progress");
+  test::copy_example(dir, "pn-diode");
+  std::ofstream(dir.path() / "pn-diode-forward.inp", std::ios::app)
+      << "$gatebias\n0.0 0.1 0.1\n$drainbias\n0.0 0.1 0.05\n";
+  std::string console;
+  ASSERT_EQ(test::run_binary("pn-diode-forward.inp", console), 0) << console;
+  const char* points[] = {"Vg = 0 V, Vd = 0 V",   "Vg = 0 V, Vd = 0.05 V",
+                          "Vg = 0 V, Vd = 0.1 V", "Vg = 0.1 V, Vd = 0 V",
+                          "Vg = 0.1 V, Vd = 0.05 V", "Vg = 0.1 V, Vd = 0.1 V"};
+  size_t from = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const std::string line = " Bias point " + std::to_string(k) + " of 6: " + points[k - 1] +
+                             ", Vs = 0 V\n";
+    const size_t at = console.find(line, from);
+    ASSERT_NE(at, std::string::npos) << line << console;
+    // The point's own iterations and summary come after its line.
+    const size_t done = console.find("Finished Vd=", at);
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_EQ(console.find(" Bias point ", at + 1) > done, true) << k;
+    from = done;
+  }
+  EXPECT_EQ(console.find(" Bias point 7 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace semitri
