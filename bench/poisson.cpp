@@ -8,6 +8,8 @@
 //   cmake --build build/bench --target bench_poisson && build/bench/bench_poisson
 #include <benchmark/benchmark.h>
 
+#include "bench_main.hpp"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -29,13 +31,8 @@
 namespace semitri {
 namespace {
 
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
-
 struct Diode {
-  NullBuffer buffer;
+  bench::NullBuffer buffer;
   std::ostream console{&buffer};
   Simulation sim{console, 1};
   Array1<double> guess;
@@ -180,14 +177,5 @@ BENCHMARK(BM_FieldFiles)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillise
 }  // namespace semitri
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("semitri-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
-  return 0;
+  return semitri::bench::run_in_scratch_folder(argc, argv, "poisson");
 }

@@ -14,6 +14,8 @@
 // 0.20 V, the MOSFET's output characteristic at Vg = 1.3 V from Vd = 0.05 V
 // (drain steps of 50 mV, as in the example).
 #include <benchmark/benchmark.h>
+
+#include "bench_main.hpp"
 #include <unistd.h>
 
 #include <chrono>
@@ -34,23 +36,6 @@
 
 namespace semitri {
 namespace {
-
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
-
-// The diode of examples/pn-diode (pn-diode-iv.set) with every division
-// count multiplied by f.
-std::string diode_mesh(int f) {
-  std::ostringstream s;
-  s << "$xsecysecmaxob\n2 5 2\n$xnode\n0.0\n0.1\n$ynode\n0.0\n2.0\n3.0\n4.0\n6.0\n"
-    << "$xdiv\n" << 2 * f << "\n$ydiv\n" << 20 * f << "\n" << 100 * f << "\n" << 100 * f << "\n"
-    << 20 * f << "\n$xgradualdiv\n0 1.0\n$ygradualdiv\n0 1.0\n"
-    << "1 " << std::pow(0.97, 1.0 / f) << "\n1 " << std::pow(1.0309278, 1.0 / f) << "\n0 1.0\n"
-    << "$xd\n0.0 0.1\n0.0 0.1\n$contact\n3\n4\n$bottomcontactnum\n1\n";
-  return s.str();
-}
 
 std::string diode_deck() {
   return "$totalregion\n2\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0.0 0.0 0.1\n"
@@ -110,7 +95,7 @@ Measured run_device(const std::string& mesh, const std::string& deck,
                     const std::vector<double>& drains) {
   std::ofstream("device.set") << mesh;
   std::ofstream("device.inp") << deck;
-  NullBuffer buffer;
+  bench::NullBuffer buffer;
   std::ostream console(&buffer);
   Simulation sim(console, 1);
   Measured m;
@@ -143,7 +128,7 @@ void report(benchmark::State& state, const Measured& m) {
 
 void BM_DiodeForwardPoint(benchmark::State& state) {
   const int f = static_cast<int>(state.range(0));
-  for (auto _ : state) report(state, run_device(diode_mesh(f), diode_deck(), {0.05, 0.10, 0.15, 0.20}));
+  for (auto _ : state) report(state, run_device(bench::diode_mesh(f), diode_deck(), {0.05, 0.10, 0.15, 0.20}));
 }
 // f = 3, 6, 12: 5,047, 18,733 and 72,025 nodes.
 BENCHMARK(BM_DiodeForwardPoint)
@@ -163,15 +148,5 @@ BENCHMARK(BM_MosfetOutputPoint)
 }  // namespace semitri
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("semitri-bench-transport-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
-  return 0;
+  return semitri::bench::run_in_scratch_folder(argc, argv, "transport");
 }

@@ -29,7 +29,7 @@ namespace semitri {
 
 namespace {
 
-enum class Kind { I, F, E, ES, L, A, X, Literal, Slash, Colon, Group };
+enum class Kind { I, F, E, ES, D, L, A, X, Literal, Slash, Colon, Group };
 
 struct Item {
   Kind kind = Kind::X;
@@ -42,7 +42,7 @@ struct Item {
 };
 
 bool is_data(Kind k) {
-  return k == Kind::I || k == Kind::F || k == Kind::E || k == Kind::ES ||
+  return k == Kind::I || k == Kind::F || k == Kind::E || k == Kind::ES || k == Kind::D ||
          k == Kind::L || k == Kind::A;
 }
 
@@ -164,6 +164,11 @@ class Parser {
           it.e = number();
           if (it.e <= 0) fail("Ee needs a positive digit count");
         }
+        return it;
+      case 'D':
+        it.kind = Kind::D;
+        width_and_digits(it);
+        if (it.w == 0 || it.d == 0) fail("Dw.d needs w > 0 and d > 0");
         return it;
       case 'L':
         it.kind = Kind::L;
@@ -321,17 +326,17 @@ void edit_f(std::string& out, double x, int w, int d) {
 
 // The exponent part of an E or ES field, appended at p; false when the
 // exponent does not fit its digits.
-bool put_exponent(char*& p, int expo, int e) {
+bool put_exponent(char*& p, int expo, int e, char letter) {
   const int mag = std::abs(expo);
   const char sign = expo < 0 ? '-' : '+';
   const int ndig = mag >= 100 ? 3 : mag >= 10 ? 2 : 1;  // |expo| <= 324 here
   if (e > 0) {
     if (ndig > e) return false;
-    *p++ = 'E';
+    *p++ = letter;
     *p++ = sign;
     for (int k = ndig; k < e; ++k) *p++ = '0';
   } else if (mag <= 99) {
-    *p++ = 'E';
+    *p++ = letter;
     *p++ = sign;
     if (ndig < 2) *p++ = '0';
   } else if (mag <= 999) {
@@ -343,7 +348,8 @@ bool put_exponent(char*& p, int expo, int e) {
   return true;
 }
 
-void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scientific) {
+void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scientific,
+                   char letter) {
   if (!std::isfinite(x)) return special(out, x, w);
   const bool neg = std::signbit(x);
   const double a = std::fabs(x);
@@ -371,10 +377,10 @@ void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scienti
   if (e > 0) {
     std::string digs = std::to_string(mag);
     if (static_cast<int>(digs.size()) > e) return append_stars(out, w);
-    ex = std::string("E") + sign +
+    ex = std::string(1, letter) + sign +
          std::string(static_cast<std::size_t>(e) - digs.size(), '0') + digs;
   } else if (mag <= 99) {
-    ex = std::string("E") + sign + (mag < 10 ? "0" : "") + std::to_string(mag);
+    ex = std::string(1, letter) + sign + (mag < 10 ? "0" : "") + std::to_string(mag);
   } else if (mag <= 999) {
     ex = std::string(1, sign) + std::to_string(mag);
   } else {
@@ -384,14 +390,15 @@ void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scienti
   append_fit(out, body, w, neg ? 1 : 0, !scientific);
 }
 
-void edit_e(std::string& out, double x, int w, int d, int e, bool scientific) {
+// letter: the exponent letter, E (or D for the Dw.d field).
+void edit_e(std::string& out, double x, int w, int d, int e, bool scientific, char letter) {
   if (d > kFastDigits || e > kFastExponentDigits || !zero_or_normal(x))
-    return edit_e_printf(out, x, w, d, e, scientific);
+    return edit_e_printf(out, x, w, d, e, scientific, letter);
   // num: "1.23450e+03" (ES), "1.2345e+03" (E, one digit fewer), "1e+03" (ES0.0)
   char num[64];
   const auto r = std::to_chars(num, num + sizeof num, std::fabs(x),
                                std::chars_format::scientific, scientific ? d : d - 1);
-  if (r.ec != std::errc()) return edit_e_printf(out, x, w, d, e, scientific);
+  if (r.ec != std::errc()) return edit_e_printf(out, x, w, d, e, scientific, letter);
   const char* pe = num;
   while (*pe != 'e') ++pe;
   int expo = 0;
@@ -412,7 +419,7 @@ void edit_e(std::string& out, double x, int w, int d, int e, bool scientific) {
       if (*q != '.') *p++ = *q;
     expo = num[0] == '0' ? 0 : expo + 1;  // zero, told from its digits
   }
-  if (!put_exponent(p, expo, e)) return append_stars(out, w);
+  if (!put_exponent(p, expo, e, letter)) return append_stars(out, w);
   append_fit(out, std::string_view(body, static_cast<std::size_t>(p - body)), w, neg ? 1 : 0,
              !scientific);
 }
@@ -559,7 +566,12 @@ class Runner {
       case Kind::ES:
         if (!x) break;
         flush_pending();
-        edit_e(out_, *x, it.w, it.d, it.e, it.kind == Kind::ES);
+        edit_e(out_, *x, it.w, it.d, it.e, it.kind == Kind::ES, 'E');
+        return;
+      case Kind::D:
+        if (!x) break;
+        flush_pending();
+        edit_e(out_, *x, it.w, it.d, -1, false, 'D');
         return;
       case Kind::L:
         if (const bool* b = std::get_if<bool>(&v)) {

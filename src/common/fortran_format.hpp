@@ -3,7 +3,7 @@
 //
 //   write_record(os, "(2(ES16.8,1X),19(ES14.5E3,1X),I10,1X)", values);
 //
-// Descriptors: Iw (Iw.m), Fw.d, Ew.d (Ew.dEe), ESw.d (ESw.dEe), Lw, Aw and A
+// Descriptors: Iw (Iw.m), Fw.d, Ew.d (Ew.dEe), ESw.d (ESw.dEe), Dw.d, Lw, Aw and A
 // (the text as it is), nX, quoted literals ('..' or ".."), '/' (new record),
 // repeat counts on descriptors and on parenthesised groups (4(E12.5,1X)).
 //
@@ -17,7 +17,8 @@
 //   - A value that does not fit its field width is written as w asterisks.
 //   - Fw.d prints a leading "0" before the point when the width allows;
 //     Ew.d is 0.ddddE+xx; ESw.d is d.ddddE+xx; Ee sets the exponent digits
-//     (default 2, or 3 written without the E letter for |exponent| > 99).
+//     (default 2, or 3 written without the E letter for |exponent| > 99);
+//     Dw.d is Ew.d with the letter D.
 //   - Aw with a longer text takes its first w characters; a shorter text is
 //     right-justified (padded with blanks on the left); A alone writes the text.
 //   - Lw writes T or F right-justified.

@@ -120,31 +120,23 @@ void generationsource(Simulation& sim) {
 }
 
 // The random alloy maps, map after map and node after node, then the
-// regions of the triangles that touch a node a map has handled, from their
-// vertices.
+// region of every triangle from its vertices.
 void randommaps(Simulation& sim) {
   Settings& s = sim.settings;
   Mesh& m = sim.mesh;
   // The generator was seeded by $RandomizedR with the deck's seed; it is
   // not reseeded here, so a deck gives the same maps on every run.
   RandomMapGrid grid;
-  std::vector<char> handled(static_cast<size_t>(std::max(0, m.nnode)) + 1, 0);
   for (int g = 1; g <= s.nrandomregion; ++g) {
     const int region = s.randommapint(1, g);
     for (int v = 1; v <= m.nnode; ++v) {
       if (m.noderegion(v) != region) continue;
       const int k = getrandomregion(grid, s, m, g, v, sim.rng, sim.out);
       assignnode(s, m, v, k);
-      handled[static_cast<size_t>(v)] = 1;
     }
   }
-  // A triangle none of whose vertices a map has handled keeps the region of
-  // its centre: a map changes nothing away from the region it randomizes.
   for (int e = 1; e <= m.nelem; ++e) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
-    if (!handled[static_cast<size_t>(a)] && !handled[static_cast<size_t>(b)] &&
-        !handled[static_cast<size_t>(c)])
-      continue;
     assignelem(s, m, e, vertexmajority(m.noderegion(a), m.noderegion(b), m.noderegion(c)));
   }
 }

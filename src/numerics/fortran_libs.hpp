@@ -15,6 +15,14 @@
 
 extern "C" {
 
+// ---- BLAS ----
+
+// C := alpha op(A) op(B) + beta C, op(X) = X or X^T by transa / transb.
+void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const double* alpha, const double* a, const int* lda, const double* b,
+            const int* ldb, const double* beta, double* c, const int* ldc, size_t transa_len,
+            size_t transb_len);
+
 // ---- LAPACK: real general and banded systems ----
 
 // Solves A X = B for a general band matrix (KL sub-, KU super-diagonals).
@@ -33,6 +41,13 @@ void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv,
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, size_t trans_len);
+
+// ---- BLAS: complex matrix product C = alpha op(A) op(B) + beta C ----
+
+void zgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const std::complex<double>* alpha, const std::complex<double>* a, const int* lda,
+            const std::complex<double>* b, const int* ldb, const std::complex<double>* beta,
+            std::complex<double>* c, const int* ldc, size_t transa_len, size_t transb_len);
 
 // ---- LAPACK: complex dense systems and eigenproblems ----
 
@@ -60,6 +75,19 @@ void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n,
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
             double* w, double* work, const int* lwork, int* info, size_t jobz_len,
             size_t uplo_len);
+// Selected eigenvalues (and vectors) of a real symmetric tridiagonal matrix.
+void dstevx_(const char* jobz, const char* range, const int* n, double* d, double* e,
+             const double* vl, const double* vu, const int* il, const int* iu,
+             const double* abstol, int* m, double* w, double* z, const int* ldz, double* work,
+             int* iwork, int* ifail, int* info, size_t jobz_len, size_t range_len);
+
+// ---- BLAS level 1 ----
+
+// Euclidean norm of n entries of x, stride incx.
+double dnrm2_(const int* n, const double* x, const int* incx);
+// y = a x + y.
+void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y,
+            const int* incy);
 
 // ---- ARPACK: implicitly restarted Arnoldi / Lanczos (reverse communication) ----
 
@@ -82,5 +110,11 @@ void dseupd_(const int* rvec, const char* howmny, int* select, double* d, double
              const char* which, const int* nev, const double* tol, double* resid, const int* ncv,
              double* v, const int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
              const int* lworkl, int* info, size_t howmny_len, size_t bmat_len, size_t which_len);
+
+// ---- Thread controls of the OpenBLAS library (C functions, weak: null when
+// the BLAS in use is another one) ----
+
+int openblas_get_num_threads(void) __attribute__((weak));
+void openblas_set_num_threads(int num_threads) __attribute__((weak));
 
 }  // extern "C"

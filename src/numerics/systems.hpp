@@ -77,4 +77,15 @@ struct Systems {
   pardisohandle keptfactors1, keptfactors2;
 };
 
+// The start of a fill of a device system on matrix a: the right-hand-side
+// parts rhsbnd, rhsload, rhsdiag and rhscont and both value arrays of a at 0.
+inline void clear_fill(Systems& sys, sprsmatrix& a) {
+  sys.rhsbnd.fill(0.0);
+  sys.rhsload.fill(0.0);
+  sys.rhsdiag.fill(0.0);
+  sys.rhscont.fill(0.0);
+  a.val.fill(0.0);
+  a.val2.fill(0.0);
+}
+
 }  // namespace semitri

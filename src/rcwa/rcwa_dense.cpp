@@ -1,5 +1,6 @@
 #include "rcwa/rcwa_dense.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,32 @@
 
 namespace semitri {
 
+namespace {
+
+// Runs the library on one thread for the scope when the order is small: a
+// team of BLAS threads costs far more than it saves on matrices of a few
+// hundred rows, and much more on a loaded machine.
+class SmallOrderBlasThreads {
+ public:
+  explicit SmallOrderBlasThreads(int order) {
+    if (order < kThreadedOrder && openblas_get_num_threads && openblas_set_num_threads) {
+      saved_ = openblas_get_num_threads();
+      if (saved_ > 1) openblas_set_num_threads(1);
+    }
+  }
+  ~SmallOrderBlasThreads() {
+    if (saved_ > 1) openblas_set_num_threads(saved_);
+  }
+  SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
+  SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;
+
+ private:
+  static constexpr int kThreadedOrder = 600;
+  int saved_ = 0;
+};
+
+}  // namespace
+
 int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   if (n <= 0) return 0;
   if (a.extent(1) < n || a.extent(2) < n)
@@ -19,25 +46,26 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   const int nrhs = 1;
   int info = 0;
   std::vector<int> ipiv(static_cast<size_t>(n));
+  const SmallOrderBlasThreads threads(n);
   zgesv_(&n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info);
   return info;
 }
 
 int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w) {
   const int n = 2 * fourier + 1;
-  if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n ||
-      w.extent() < n)
+  if (a.extent(1) < n || a.extent(2) < n || vr.extent(1) < n || vr.extent(2) < n || w.extent() < n)
     throw std::invalid_argument("rcwazgeev: arrays smaller than the order");
   const int lda = a.extent(1);
   const int ldvr = vr.extent(1);
   const int ldvl = n;
   std::vector<Complex> vl(static_cast<size_t>(n) * static_cast<size_t>(n));
   std::vector<double> rwork(2 * static_cast<size_t>(n));
+  const SmallOrderBlasThreads threads(n);
   Complex query;
   int lwork = -1;
   int info = 0;
-  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, &query,
-         &lwork, rwork.data(), &info, 1, 1);
+  zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, &query, &lwork,
+         rwork.data(), &info, 1, 1);
   if (info != 0) return info;
   // The size the library asks for, never less than its documented minimum.
   const double asked = query.real();
@@ -48,6 +76,19 @@ int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Compl
   zgeev_("V", "V", &n, a.data(), &lda, w.data(), vl.data(), &ldvl, vr.data(), &ldvr, work.data(),
          &lwork, rwork.data(), &info, 1, 1);
   return info;
+}
+
+void rcwa_transposed_product(int m, int n, int k, const Complex* a, int lda, const Complex* b,
+                             int ldb, Complex beta, Complex* c, int ldc) {
+  if (m <= 0 || n <= 0) return;
+  if (k <= 0) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < m; ++i) c[i + static_cast<size_t>(j) * ldc] *= beta;
+    return;
+  }
+  const Complex one(1.0, 0.0);
+  const SmallOrderBlasThreads threads(std::max(m, std::max(n, k)));
+  zgemm_("T", "N", &m, &n, &k, &one, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
 }
 
 double rcwastep(double x) {

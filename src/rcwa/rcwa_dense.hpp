@@ -30,6 +30,12 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b);
 // did not converge).
 int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Complex>& w);
 
+// c(1..m, 1..n) = a^T b + beta c for column-major a (k x m, leading
+// dimension lda), b (k x n, ldb) and c (m x n, ldc): the sums over the orders
+// of the field evaluations, c(i, j) = sum over l of a(l, i) b(l, j).
+void rcwa_transposed_product(int m, int n, int k, const Complex* a, int lda, const Complex* b,
+                             int ldb, Complex beta, Complex* c, int ldc);
+
 // The step weight of the two one-sided source fields: 1 for x above
 // 1e-4 in single precision (9.999999747378752e-05), 0 below minus that, and
 // 0.5 in between and for a not-a-number.

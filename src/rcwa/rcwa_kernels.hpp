@@ -22,7 +22,9 @@
 // nzlayer, nzfield = nzlayer(1) + ... + nzlayer(totallayer - 1), arrays of
 // the extents below. A failed dense solve or eigen decomposition, or a
 // non-finite power balance, stops the run with a message naming the
-// wavelength, the angle and (for an eigen decomposition) the layer.
+// wavelength, the angle and (for an eigen decomposition) the layer. An angle
+// that emits no power (every outer medium evanescent) is reported with one
+// console line and adds nothing: zero fields and zero emission fractions.
 // The kernels print " Ey" (co) or " peak" (peak2) on `os` before they return.
 //
 // Names of the arguments as the driver calls them:
@@ -51,10 +53,10 @@ namespace semitri {
 //  3 sourcelength    in   number of sources (not used)
 //  4 anglelength     in   A
 //  5 sourceposition  in   (>= 1) layer of each source; only entry 1 is used
-//  6 omega           out  (W) angular frequency (pi * 6e17 in single precision) / lamda
-//  7 lamda           in   (W) wavelengths
-//  8 k0              in   (W) free-space wavenumbers 2 pi / lamda
-//  9 indexa          in   (L, W) complex index of material A
+//  6 omega           out  (W) angular frequency (pi * 6e17 in single precision)
+//  / lamda 7 lamda           in   (W) wavelengths 8 k0              in   (W)
+//  free-space wavenumbers 2 pi / lamda 9 indexa          in   (L, W) complex
+//  index of material A
 // 10 thickness       in   (L) layer thicknesses
 // 11 interfacez      out  (L-1) depth of the interface below layer i
 // 12 sourcez         out  depth of the source plane (middle of layer s)
@@ -65,33 +67,32 @@ namespace semitri {
 // 17 fourier         in   M
 // 18 cavitystart     in   not used
 // 19 cavityend       in   C
-// 20 pi              in   the value of pi to use (the driver passes 3.1415927410125732)
-// 21 angle           in   (A) emission angles
-// 22 sourceamp       in   (A) complex source amplitude of each angle
-// 23 nzlayer         in   (L) depth points of each layer
-// 24 nzfield         in   S
-// 25 eymap           out  (S, 201, W) Ey per map row, x point, wavelength
-// 26 hxmap           out  (S, 201, W) magnetic field at the same points
-// 27 mapz            out  (S) depth of each map row (set to 0, then filled
+// 20 pi              in   the value of pi to use (the driver
+// passes 3.1415927410125732) 21 angle           in   (A) emission angles 22
+// sourceamp       in   (A) complex source amplitude of each angle 23 nzlayer in
+// (L) depth points of each layer 24 nzfield         in   S 25 eymap out  (S,
+// 201, W) Ey per map row, x point, wavelength 26 hxmap           out  (S, 201,
+// W) magnetic field at the same points 27 mapz            out  (S) depth of
+// each map row (set to 0, then filled
 //                         layer by layer, whatever the number of angles)
 // 28 indexc          in   (L, W) complex index of material C
 // 29 sourcepower     out  (W) power of the source sheet (sign kept)
 // 30 toppower        out  (W) power leaving through the top (>= 0)
 // 31 bottompower     out  (W) power leaving through the bottom (>= 0)
-// 32 mu0             in   divisor of the magnetic field (driver: 1.2598000433852014e-15)
-// 33 topemission     out  (A, W) fraction of each angle's power leaving at the top
-// 34 bottomemission  out  (A, W) the same at the bottom
-// 35 indexb          in   (L, W) complex index of material B
-// 36 oxide2          in   full width of the zones of materials A and B
+// 32 mu0             in   divisor of the magnetic field
+// (driver: 1.2598000433852014e-15) 33 topemission     out  (A, W) fraction of
+// each angle's power leaving at the top 34 bottomemission  out  (A, W) the same
+// at the bottom 35 indexb          in   (L, W) complex index of material B 36
+// oxide2          in   full width of the zones of materials A and B
 void co(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
         const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
         const Array1<double>& lamda, const Array1<double>& k0,
         const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
         Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
         const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-        const int& cavitystart, const int& cavityend, const double& pi,
-        const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-        const Array1<int>& nzlayer, const int& nzfield, Array3<std::complex<double>>& eymap,
+        const int& cavitystart, const int& cavityend, const double& pi, const Array1<double>& angle,
+        const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+        const int& nzfield, Array3<std::complex<double>>& eymap,
         Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
         const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
         Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
@@ -99,23 +100,24 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer, const i
         const Array2<std::complex<double>>& indexb, const double& oxide2);
 
 // Field-peak kernel. Arguments 1 to 23 as for co, then:
-// 24 peak            out  (W) largest |Re Ey| of the angle-summed field over the
+// 24 peak            out  (W) largest |Re Ey| of the angle-summed field over
+// the
 //                         nzlayer(s) depth points of the source layer and the
 //                         201 x points (-1.7976931348623157e308 when the
 //                         source layer has no depth point)
 // 25 indexc          in   (L, W)
 // 26 indexb          in   (L, W)
 // 27 oxide2          in
-void peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
-           const int& sourcelength, const int& anglelength, const Array1<int>& sourceposition,
-           Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
+void peak2(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
+           const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
+           const Array1<double>& lamda, const Array1<double>& k0,
            const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
            Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-           const double& width, const double& period, Array1<double>& kxangle,
-           const int& fourier, const int& cavitystart, const int& cavityend, const double& pi,
+           const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
+           const int& cavitystart, const int& cavityend, const double& pi,
            const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
            const Array1<int>& nzlayer, Array1<double>& peak,
-           const Array2<std::complex<double>>& indexc,
-           const Array2<std::complex<double>>& indexb, const double& oxide2);
+           const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
+           const double& oxide2);
 
 }  // namespace semitri

@@ -18,6 +18,8 @@ namespace semitri {
 
 namespace {
 
+constexpr double kMaxOperTemp = 5000.0;  // K
+
 [[noreturn]] void refuse(DeckReader& rd, const std::string& message) {
   say(rd.out, message);
   stop_run(1);
@@ -53,6 +55,11 @@ void card_opertemp(DeckReader& rd, Simulation& sim) {
   if (st <= 0 && !(s.opertemp > 0.0))
     refuse(rd, "Error in $opertemp, the operation temperature should be larger than 0 K, "
                "Program stop");
+  // No device material survives above this: a larger value is a slip of the
+  // units (degrees and not kelvin, or an exponent) that would run anyway.
+  if (st <= 0 && !(s.opertemp <= kMaxOperTemp))
+    refuse(rd, "Error in $opertemp, the operation temperature should be at most " +
+                   std::to_string(static_cast<int>(kMaxOperTemp)) + " K, Program stop");
   rd.markers.opertemp = true;
 }
 

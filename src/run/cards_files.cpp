@@ -1,7 +1,10 @@
 // Cards of the files, run modes and solver controls.
+#include <cmath>
+
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
+#include "run/card_table.hpp"
 #include "run/cards.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -12,6 +15,13 @@ namespace {
 
 void echo_name(std::ostream& out, const char* label, const std::string& name) {
   write_record(out, std::string("('") + label + "',A200)", {pad(name, 200)});
+}
+
+[[noreturn]] void refuse_value(DeckReader& rd, const std::string& why) {
+  stop_run(rd.out,
+           {"Error in " + rd.card + " (deck line " + std::to_string(rd.line_no) + "): " + why +
+            ", Program stop"},
+           1);
 }
 
 }  // namespace
@@ -52,8 +62,18 @@ void card_checkmesh(DeckReader& rd, Simulation& sim) {
 }
 
 void card_outfile(DeckReader& rd, Simulation& sim) {
-  rd.name_line(ReadKind::status, sim.settings.outfilename);
+  const int st = rd.name_line(ReadKind::status, sim.settings.outfilename);
   echo_name(rd.out, "output file is ", sim.settings.outfilename);
+  // Every result file is named from this base: a missing or blank line
+  // would give hidden dot-files, and the next card taken as the name would
+  // be lost as a card.
+  const std::string& name = sim.settings.outfilename;
+  if (st < 0) refuse_value(rd, "the deck ends before the line of the output base name");
+  if (name.find_first_not_of(" \t") == std::string::npos)
+    refuse_value(rd, "the line of the output base name is blank");
+  if (find_card(pad(name, kLineWidth)) != nullptr)
+    refuse_value(rd, "the line of the output base name holds the card " + name.substr(0, 40) +
+                         "; the name is missing");
   rd.markers.outfile = true;
 }
 
@@ -82,14 +102,22 @@ void card_call2dnegf(DeckReader& rd, Simulation& sim) {
   say(rd.out, "The program will call NEGF function at the end of each bias point");
 }
 
+// The bias-point loop runs until the largest update is below the tolerance
+// or the limit is reached: a tolerance at or below 0 runs every point to the
+// limit, a limit below 1 solves nothing. A value that could not be converted
+// is left to the end-of-deck report.
 void card_errors(DeckReader& rd, Simulation& sim) {
-  rd.read(ReadKind::status, {&sim.settings.convtol});
+  const int st = rd.read(ReadKind::status, {&sim.settings.convtol});
   say(rd.out, "Error tolerance = ", sim.settings.convtol);
+  if (st == 0 && !(sim.settings.convtol > 0.0 && std::isfinite(sim.settings.convtol)))
+    refuse_value(rd, "the error tolerance should be larger than 0");
 }
 
 void card_maxiterations(DeckReader& rd, Simulation& sim) {
-  rd.read(ReadKind::status, {&sim.settings.maxiter});
+  const int st = rd.read(ReadKind::status, {&sim.settings.maxiter});
   say(rd.out, "MAXITER = ", sim.settings.maxiter);
+  if (st == 0 && sim.settings.maxiter < 1)
+    refuse_value(rd, "the iteration limit should be at least 1");
 }
 
 void card_xend(DeckReader& rd, Simulation& sim) {

@@ -84,10 +84,9 @@ void card_usegenfile(DeckReader& rd, Simulation& sim) {
     st = rd.row_values(err, 0, {&s.gentype, &v[1], &v[2], &v[3], &v[4]});
     say(rd.out, s.gentype, v[1], v[2], v[3], v[4]);
   } else {
-    // Any other type would leave the file unread with generation on.
-    card_fault(rd.out, card,
-               "the file type " + std::to_string(s.gentype) +
-                   " is not 1 (file coordinates) or 2 (moved grid)");
+    // Any other type reads nothing more: the file is not used and the node
+    // rates stay the region rates of $generation.
+    return;
   }
   if (st != 0) rd.read_error();
   // The rate is the file value divided by the photon energy h c / wavelength.

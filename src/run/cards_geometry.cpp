@@ -21,6 +21,14 @@ namespace {
   stop_run(rd.out, {line}, 1);
 }
 
+// A count card's count below 0 would leave its tables empty and the region
+// numbering of the other cards off by it, without a word.
+void refuse_negative_count(DeckReader& rd, int count) {
+  if (count < 0)
+    stop_with(rd, "Error in " + rd.card + " (deck line " + std::to_string(rd.line_no) +
+                      "): the count " + std::to_string(count) + " is negative, Program stop");
+}
+
 // A row of one of the gmsh cards: the line is read with its own status, and
 // a failed read, a "$" row or values that cannot be taken are all the card's
 // row error (the message and the row number).
@@ -77,6 +85,7 @@ void card_gmshsurfparameter(DeckReader& rd, Simulation& sim) {
   if (rd.markers.ranges)
     stop_with(rd, " You must set the gmsh surface number before setting $ranges, Program Stop");
   const int st = rd.read(ReadKind::status, {&s.ngmshsurf});
+  if (st == 0) refuse_negative_count(rd, s.ngmshsurf);
   s.gmshsurfid.allocate(std::max(0, s.ngmshsurf));
   if (st != 0) return;
   const RowError err = row_error_for("$gmshsurfparameter", 2);
@@ -86,6 +95,7 @@ void card_gmshsurfparameter(DeckReader& rd, Simulation& sim) {
 void card_gmshlineboundary(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   const int st = rd.read(ReadKind::status, {&s.ngmshlinebnd});
+  if (st == 0) refuse_negative_count(rd, s.ngmshlinebnd);
   const int n = std::max(0, s.ngmshlinebnd);
   s.gmshlinebnd.allocate(n);
   s.gmshlinecode.allocate(n);
@@ -101,8 +111,9 @@ void card_triregionnumber(DeckReader& rd, Simulation& sim) {
   if (rd.markers.ranges)
     stop_with(rd,
               " You must set the triagular regions number before setting $ranges, Program Stop");
-  rd.read(ReadKind::status, {&s.ntriregion});
+  const int st = rd.read(ReadKind::status, {&s.ntriregion});
   write_record(rd.out, "('Triangular parameter region numbers are ',I4)", {s.ntriregion});
+  if (st == 0) refuse_negative_count(rd, s.ntriregion);
   // Shape i is region ntotalregion - ntriregion + i: more shapes than
   // regions would give region numbers below 1.
   if (rd.markers.totalregion && s.ntriregion > s.ntotalregion) {

@@ -2,7 +2,9 @@
 // stepping, the absorbing boundary, the temperature ceiling and the
 // heat-only power sweep.
 #include <cmath>
-#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -11,6 +13,7 @@
 #include "common/stop.hpp"
 #include "run/cards.hpp"
 #include "run/simulation.hpp"
+#include "thermal/heat_names.hpp"
 
 namespace semitri {
 
@@ -110,16 +113,36 @@ void card_heatsource(DeckReader& rd, Simulation& sim) {
       "With Step", s.heatpowerstep);
   s.heatsource = true;
   if (st > 0) return;
-  // The sweep runs int((stop - start + step)/step) power values: the step
-  // must be non-zero, point from start towards stop and give a count that
-  // fits an integer.
-  const double q = (s.heatpowerstop - s.heatpowerstart + s.heatpowerstep) / s.heatpowerstep;
-  if (s.heatpowerstep == 0.0 || !std::isfinite(q) ||
-      (s.heatpowerstop - s.heatpowerstart) * s.heatpowerstep < 0.0 ||
-      q >= static_cast<double>(std::numeric_limits<int>::max())) {
+  // The sweep runs count_steps((stop - start + step)/step) power values: the
+  // step must be non-zero, point from start towards stop and give a count
+  // that fits an integer.
+  int n = 0;
+  bool counted =
+      s.heatpowerstep != 0.0 && (s.heatpowerstop - s.heatpowerstart) * s.heatpowerstep >= 0.0;
+  if (counted) {
+    try {
+      n = heat_power_count(s.heatpowerstart, s.heatpowerstop, s.heatpowerstep);
+    } catch (const std::domain_error&) {
+      counted = false;
+    }
+  }
+  if (!counted || n < 1) {
     say(rd.out, "Error in $heatsource: the power step", s.heatpowerstep,
         "gives no power values from", s.heatpowerstart, "to", s.heatpowerstop,
         ", Program stop");
+    stop_run(1);
+  }
+  // Each power names its temperature files by its F6.1 tag: two powers with
+  // one tag would overwrite each other's files.
+  std::map<std::string, double> tags;
+  double p = s.heatpowerstart;
+  for (int k = 1; k <= n; ++k, p += s.heatpowerstep) {
+    const auto [it, fresh] = tags.emplace(heat_power_tag(p), p);
+    if (fresh) continue;
+    say(rd.out, "Error in $heatsource: the powers", it->second, "and", p,
+        "(W/cm) give the same file tag \"" + trim_right(it->first) +
+            "\", so their temperature files would overwrite each other; the tag tells "
+            "powers apart by 0.1 W/cm from -999.9 to 9999.9 W/cm, Program stop");
     stop_run(1);
   }
 }

@@ -104,9 +104,9 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
         vst = rd.row_values(err, k, {&type, target, dt, dur, off, freq, phase});
         break;
       default:
-        say(rd.out, "error, in solve $solvetimestep2D, steptype is not well defined.",
-            "segment", k);
-        stop_run(1);
+        // Nothing more is taken from the row; the reading goes on.
+        say(rd.out, "error, in solve $solvetimestep2D, steptype is not well defined.");
+        continue;
     }
     if (vst != 0) rd.row_error(err, k);
     switch (type) {

@@ -109,6 +109,7 @@ void read_discrete_rows(DeckReader& rd, Settings& s, const char* layout) {
                                      &s.trapdegen(i, k), &s.traptaun(i, k),
                                      &s.traptaup(i, k)});
     }
+    if (nlevel < 1) continue;  // the row is read, nothing is taken from it
     const int st = take_row_values(rd, targets);
     for (int k = 1; k <= nlevel; ++k)
       echo.insert(echo.end(), {s.trapdensity(i, k), s.trapenergy(i, k), s.trapdegen(i, k),
@@ -175,11 +176,12 @@ void card_multitraps(DeckReader& rd, Simulation& sim) {
   s.usetraps = true;
   read_count_line(rd, "$multitraps", s.ntraplevel);
   // The level count sizes the per-node trap arrays and every loop over the
-  // levels: a deck without a level cannot be run with traps on.
-  if (s.ntraplevel < 1)
+  // levels: 0 levels leave them empty (each region's row is read and
+  // ignored), a negative count is no count.
+  if (s.ntraplevel < 0)
     stop_run(rd.out,
              {"In " + rd.card + ", the number of trap levels is " +
-              std::to_string(s.ntraplevel) + "; it should be at least 1, Program stop"},
+              std::to_string(s.ntraplevel) + "; it should be at least 0, Program stop"},
              1);
   create_discrete_tables(s, s.ntotalregion, s.ntraplevel);
   read_discrete_rows(rd, s, s.ntraplevel == 1 ? kMultiOneLayout : kMultiLayout);

@@ -87,6 +87,10 @@ void main_sequence(Simulation& sim, const std::vector<std::string>& args,
 int run_semitri(Simulation& sim, const std::vector<std::string>& args, const Stages& st) {
   try {
     main_sequence(sim, args, st);
+    if (!sim.state.unconvergedpoints.empty()) {
+      sim.out.flush();
+      return kUnconvergedStatus;
+    }
   } catch (const RunStop& stop) {
     sim.out.flush();
     return stop.status();

@@ -1,5 +1,5 @@
 // The deck reader: opens the deck, runs the card loop and, after the last
-// line, the end-of-deck steps (RCWA-only stop, ion check, unit conversion,
+// line, the end-of-deck steps (RCWA-only run, ion check, unit conversion,
 // read-error stop, mandatory checks, creation of the Fermi table).
 #include <cmath>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "common/constants.hpp"
 #include "common/stop.hpp"
 #include "materials/statistics.hpp"
+#include "rcwa/rcwa_driver.hpp"
 #include "run/card_table.hpp"
 #include "run/deck_reader.hpp"
 #include "run/simulation.hpp"
@@ -117,11 +118,20 @@ void read_deck(Simulation& sim, std::istream& in) {
     }
   }
 
-  if (s.only2drcwa && s.call2drcwa)
+  // The RCWA-only deck runs the optics case of the file that $call2DRCWA
+  // names; a failed optics run stops with its own message.
+  if (s.only2drcwa && s.call2drcwa) {
+    if (trim_right(s.rcwafilename).empty())
+      stop_run(sim.out,
+               {"Error! $only2DRCWA runs the RCWA parameter file named on the line after "
+                "$call2DRCWA, and the deck names none"},
+               1);
+    rcwa2dmain(sim.out, s.rcwafilename);
     stop_run(sim.out,
              {"The program only request to run 2D RCWA.", " The simulation of RCWA is finished",
               " The program stops"},
              0);
+  }
   if (s.ionmovewithpoisson && !s.withionmove)
     stop_run(sim.out,
              {"Program called $IonMovewithPoisson, but it did not call $Withionmove",

@@ -18,6 +18,8 @@
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
+#include "thermal/electro_thermal.hpp"
+#include "thermal/heat_solve.hpp"
 #include "transport/continuity.hpp"
 #include "transport/element_current.hpp"
 #include "transport/material_laws.hpp"
@@ -53,7 +55,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   const double err = std::abs(st.error);
   contactfermibounds(sim);
   if (s.thermaldiff && s.heatiterative && !s.timeevolve && s.usechannelavet)
-    stage_not_available(sim.out, "CHANNELAVERAGET");
+    channelaveraget(sim);
   evaluate_carrier_densities(sim);
   if (s.usedynataunrfunc) updatetaunp(sim.out);
   if (s.usetaunrbyfunc) updatetaunrbyfunc(sim);
@@ -63,7 +65,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   calculateej(sim);
   if (err < sp(0.05)) st.relaxlatch = true;
   if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
-    stage_not_available(sim.out, "HEATSOLVE");
+    relaxed_heat_solve(sim);
   if (s.recombine && (err < sp(0.1) || st.iteration > 10)) {
     st.recombon = true;
     st.updlimitkt = 40.0;
@@ -157,18 +159,24 @@ bool gate_bias_without_current(const Simulation& sim) {
   const Mesh& mesh = sim.mesh;
   if (s.generation || s.vdrain != 0.0 || s.vsource != 0.0 || s.vbase != 0.0 || s.vref != 0.0)
     return false;
+  // A gate node carries carriers when it lies in a semiconductor: an
+  // intrinsic density that is not negligible, or doping (a doped wide-gap
+  // semiconductor has ni far below any threshold and still conducts).
   for (int o = 1; o <= mesh.nobject; ++o) {
     const PoissonContact kind = poisson_contact_kind(mesh.objectinfo(3, o));
     if (kind != PoissonContact::gate && kind != PoissonContact::steady_gate) continue;
     for (int j = 1; j <= mesh.objectinfo(1, o); ++j) {
       const int i = mesh.objectnode(j, o);
-      if (i >= 1 && i <= mesh.nnode && !(mesh.ninode(i) < kInsulatorNi)) return false;
+      if (i >= 1 && i <= mesh.nnode &&
+          (!(mesh.ninode(i) < kInsulatorNi) || mesh.dopnode(i) != 0.0))
+        return false;
     }
   }
-  // Schottky boundaries driven by the gate voltage emit carriers.
+  // Schottky boundaries driven by the gate voltage emit carriers, and so do
+  // the edges of a code-22 gate, whose electrons see a Schottky term.
   for (int o = 1; o <= mesh.nobject; ++o) {
     const int code = mesh.objectinfo(3, o);
-    if ((code == 11 || code == 12) && mesh.objectinfo(2, o) > 0) return false;
+    if ((code == 11 || code == 12 || code == 22) && mesh.objectinfo(2, o) > 0) return false;
   }
   return true;
 }

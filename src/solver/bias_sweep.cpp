@@ -11,6 +11,9 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/bound_state.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -24,6 +27,11 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
+#include "thermal/electro_thermal.hpp"
+#include "thermal/exciton.hpp"
+#include "thermal/heat_solve.hpp"
+#include "thermal/heat_time.hpp"
 
 namespace semitri {
 
@@ -56,24 +64,24 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
     if (status != 0) stop_run(sim.out, {"Error! the pulse-mode Poisson system was not solved"});
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
-    stage_not_available(sim.out, "ELECTROTHERMALSOLVE");
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
-  if (s.thermaldiff && !s.heatiterative && !s.timeevolve) stage_not_available(sim.out, "HEATSOLVE");
+    electrothermal_after_point(sim, vd, vg, vs);
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
+  if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
-  if (s.call2dexciton) stage_not_available(sim.out, "EXCITONSOLVE");
+  if (s.call2dexciton) excitonsolve(sim);
   writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
   writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,
                  st.loopnumber);
   if (s.thermaldiff && s.heatsolvebytime && !s.timeevolve)
-    stage_not_available(sim.out, "BIASHEATTIMESOLVE");
-  if (s.thermaldiff && !s.heatiterative) stage_not_available(sim.out, "UPDATETHERMALDOS");
-  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve)
-    stage_not_available(sim.out, "UPDATETHERMALDOS");
+    biasheattimesolve(sim, vd, vg, vs);
+  if (s.thermaldiff && !s.heatiterative) reset_lattice_temperature(sim);
+  if (s.thermaldiff && s.heatsolvebytime && s.timeevolve) reset_lattice_temperature(sim);
   if (s.solveeigenvalue &&
       (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
                              vg <= s.eigbias[2])))
-    stage_not_available(sim.out, "BOUNDSTATESOLVE");
+    boundstatesolve(sim);
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
   if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
@@ -89,6 +97,7 @@ void sweep_start(Simulation& sim) {
                        "a node. Check the object codes of the mesh."});
   if (s.maxiter < 1)
     stop_run(sim.out, {"Error! the iteration limit $maxiter must be at least 1"});
+  heat_setup(sim);
   if (sys.idiag.extent() != mesh.nnode) sys.idiag.allocate(mesh.nnode);
   st.vgate = s.vgstart;
   sys.tlattice.fill(s.opertemp);
@@ -155,6 +164,9 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   const double vg = st.vgate;
   bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
+  if (!st.converged)
+    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
+                                   free_item(vs) + ")");
   post_point_steps(sim, vd, vg, vs);
   record_bias_point(sim, vg, vs, vd);
 }
@@ -194,8 +206,17 @@ void biassweep(Simulation& sim) {
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
+  // The results of every point stay written; the run's status tells that
+  // some of them are not solutions.
+  if (!st.unconvergedpoints.empty()) {
+    std::string line = "Warning! " + std::to_string(st.unconvergedpoints.size()) +
+                       " bias points did not converge within " + std::to_string(s.maxiter) +
+                       " iterations, (Vd, Vg, Vs) =";
+    for (const std::string& p : st.unconvergedpoints) line += " " + p;
+    say(sim.out, line);
+  }
 }
 
 }  // namespace semitri

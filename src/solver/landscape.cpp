@@ -45,12 +45,7 @@ double solve_landscape(Simulation& sim, const std::vector<double>& v, double s, 
   Systems& sys = sim.systems;
   sprsmatrix& a = sys.sprselectron;
   const int nn = mesh.nnode;
-  sys.rhsbnd.fill(0.0);
-  sys.rhsload.fill(0.0);
-  sys.rhsdiag.fill(0.0);
-  sys.rhscont.fill(0.0);
-  a.val.fill(0.0);
-  a.val2.fill(0.0);
+  clear_fill(sys, a);
 
   const double vmin = *std::min_element(v.begin(), v.end());
   const double shift = s - vmin;

@@ -12,6 +12,7 @@
 #include "run/simulation.hpp"
 #include "solver/result_file.hpp"
 #include "solver/result_names.hpp"
+#include "thermal/heat_assembly.hpp"
 #include "transport/mobility.hpp"
 
 namespace semitri {
@@ -74,7 +75,12 @@ double write_element_files(Simulation& sim, const std::string& base) {
     const double jpx = m.elemfield(e, 7), jpy = m.elemfield(e, 8);
     const ElementGradients g = calculategradients(m, sys, s.affinity, e);
     const double mu1 = element_mobility(sim, e, 1), mu2 = element_mobility(sim, e, 2);
-    if (s.thermaldiff) stage_not_available(sim.out, "CALCULATEHEATSOURCE");
+    double hsource = 0.0, hjoule = 0.0;
+    if (s.thermaldiff) {
+      hsource = calculateheatsource(sim, e);
+      hjoule = jouleheat(sim, e);
+      heattotal += hsource * m.elemarea(e);
+    }
     const double mu3 = element_mobility(sim, e, 3), mu4 = element_mobility(sim, e, 4);
     write_record(jn, "(2(ES15.7,1X),12(ES13.4E3,1X))", {xc, yc, jnx, jny, jpx, jpy});
     if (s.ifimpaction)
@@ -83,6 +89,7 @@ double write_element_files(Simulation& sim, const std::string& base) {
                     sys.impactgen(2, e)});
     else
       write_record(ef, efmt, {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy});
+    if (s.thermaldiff) write_record(heat, efmt, {xc, yc, hsource, hjoule});
     if (s.ifpulsemode) {
       double px = 0.0, py = 0.0;
       pulsegradient(m, sys, e, px, py);

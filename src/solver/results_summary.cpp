@@ -16,6 +16,14 @@ namespace semitri {
 
 namespace {
 
+// The integer field of an iteration count: the usual width, widened when the
+// count has more digits, so that a count is never printed as asterisks.
+std::string count_field(int width, int count) {
+  const int digits = static_cast<int>(std::to_string(count).size());
+  return "I" + std::to_string(std::max(width, digits));
+}
+
+
 constexpr int kMaxListedRegions = 500;
 
 std::string join_words(std::initializer_list<std::string_view> words,
@@ -97,7 +105,7 @@ void writebiaspoint(std::ostream& out, const Settings& s, const State& st,
   write_record(out,
                "(' Jpd = ',ES14.5E3,' Jps = ',ES14.5E3,' Jpg = ',ES14.5E3,' Jpb = ',ES14.5E3)",
                {st.curpdrain, st.curpsource, st.curpgate, st.curpother});
-  write_record(out, "(9(ES14.5E3,1X),I3)",
+  write_record(out, "(9(ES14.5E3,1X)," + count_field(3, count) + ")",
                {vg, vd, vs, st.curngate, st.curndrain, st.curnsource, error, tmax, s.devicetemp,
                 count});
 
@@ -119,10 +127,10 @@ void writebiaspoint(std::ostream& out, const Settings& s, const State& st,
   std::ofstream nsum2 = open_result_file(out, names[5], "summary", true);
 
   const double vgo = vg + st.constigoffset;
-  write_record(iv, "(12(ES16.7E3,1X),I4)",
+  write_record(iv, "(12(ES16.7E3,1X)," + count_field(4, count) + ")",
                {vgo, vd, vs, st.curngate, st.curndrain, st.curnsource, st.curpgate, st.curpdrain,
                 st.curpsource, error, tmax, s.devicetemp, count});
-  write_record(ivall, "(21(ES16.7E3,1X),I4)",
+  write_record(ivall, "(21(ES16.7E3,1X)," + count_field(4, count) + ")",
                {vgo, vd, vs, s.vbase, s.vref, st.curngate, st.curndrain, st.curnsource,
                 st.curnbase, st.curnvref, st.curpgate, st.curpdrain, st.curpsource, st.curpbase,
                 st.curpvref, error, tmax, s.devicetemp, st.vgate, s.vdrain, s.vsource, count});

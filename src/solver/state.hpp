@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <string>
 
 #include "common/array.hpp"
 #include "solver/bias_start.hpp"
@@ -43,6 +46,9 @@ struct State {
   int rescorrections = 0;       // series-resistor corrections made at the point
   bool converged = false;       // the last point met convtol before maxiter
   OuterMixing mixing;           // acceleration history of the present point
+  // The bias points of the sweep that did not converge, as "(vd, vg, vs)"
+  // texts; a run that has any ends with kUnconvergedStatus.
+  std::vector<std::string> unconvergedpoints;
 
   // The sweep.
   int loopnumber = 0;           // trap-memory pass, 0 for the first

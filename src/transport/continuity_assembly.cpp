@@ -48,12 +48,7 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   const bool el = carrier == 1;
   require_transport_statistics(sim.out, s, sim.statistics);
 
-  sys.rhsbnd.fill(0.0);
-  sys.rhsload.fill(0.0);
-  sys.rhsdiag.fill(0.0);
-  sys.rhscont.fill(0.0);
-  a.val.fill(0.0);
-  a.val2.fill(0.0);
+  clear_fill(sys, a);
 
   // The node terms, once per node: the diagonal coefficient of the
   // recombination (density factor times the other carrier's density times

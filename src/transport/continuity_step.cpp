@@ -42,6 +42,19 @@ void repair_solution(Simulation& sim, Array1<double>& slot, const char* zero_mes
   }
 }
 
+// Solves continuity system `id`; a failure that the solver stops on (after
+// its own lines) becomes a non-zero status, so that the step's own messages
+// follow before the run stops.
+int continuity_solve(Simulation& sim, int id) {
+  int status = 0;
+  try {
+    solvelinearsystem(sim, id, status);
+  } catch (const RunStop& stop) {
+    status = stop.status() != 0 ? stop.status() : 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 void efn_from_slotn(Simulation& sim) {
@@ -86,8 +99,7 @@ void update_element_fields(Simulation& sim) {
 void ddsolve(Simulation& sim) {
   update_element_fields(sim);
   const std::vector<double> lumped = fill_continuity(sim, 1);
-  int status = 0;
-  solvelinearsystem(sim, 2, status);
+  const int status = continuity_solve(sim, 2);
   if (status != 0)
     stop_run(sim.out,
              {"There is an error in solving Efn inverse with lapck",
@@ -104,8 +116,7 @@ void ddsolve(Simulation& sim) {
 
 void ddsolvehole(Simulation& sim) {
   const std::vector<double> lumped = fill_continuity(sim, 2);
-  int status = 0;
-  solvelinearsystem(sim, 3, status);
+  const int status = continuity_solve(sim, 3);
   if (status != 0)
     stop_run(sim.out,
              {"There is an error in solving Efp inverse with lapck",

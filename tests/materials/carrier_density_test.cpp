@@ -28,6 +28,7 @@ struct Device {
   Simulation sim{console};
   Array1<double> potential, efn, efp, tlattice, lsn, lshh, lslh, evnode;
   bool quantumdensity = false;
+  const Array1<double>* qdensderiv = nullptr;
   int n = 0;
 
   Device(int nodes, int ntraplevel, bool gaussian = false) : n(nodes) {
@@ -76,7 +77,8 @@ struct Device {
     m.trapnode5(l, i) = taup;
   }
   void run(Stat stat) {
-    const CarrierFields f{potential, efn, efp, tlattice, lsn, lshh, lslh, quantumdensity};
+    const CarrierFields f{potential, efn,  efp,  tlattice,       lsn,
+                          lshh,      lslh, quantumdensity, qdensderiv};
     if (stat == Stat::fermi)
       carrierdensity(sim.settings, sim.statistics, f, evnode, sim.mesh);
     else
@@ -263,8 +265,8 @@ TEST(CarrierDensity, DopantIonisation) {
 }
 
 TEST(CarrierDensity, DiscreteLevelsAtEquilibriumAndSummed) {
-  // At equilibrium n p = n1 p1, so a donor-like level's empty fraction is
-  // n1/(n + n1) whatever the lifetimes.
+  // The steady-state empty fraction of a donor-like level under its
+  // lifetimes, with n1 = Nc/g exp(-Et/kT) and p1 = Nv/g exp((Et - Eg)/kT).
   for (auto [taun, taup] : {std::pair{1e-9, 1e-9}, std::pair{1e-7, 3e-10}}) {
     Device d(1, 1);
     d.potential(1) = 0.45;
@@ -273,8 +275,11 @@ TEST(CarrierDensity, DiscreteLevelsAtEquilibriumAndSummed) {
     d.run(Stat::boltzmann);
     const Mesh& m = d.sim.mesh;
     const double kt = kt_at(300.0);
-    const double n1 = kNc * g * std::exp(-et / kt);
-    EXPECT_NEAR(m.trapocc(1) / nt, n1 / (m.ndens(1) + n1), 1e-12);
+    const double n1 = kNc / g * std::exp(-et / kt);
+    const double p1 = (kNv + kNvl) / g * std::exp((et - kGap) / kt);
+    const double n = m.ndens(1), p = m.pdens(1);
+    EXPECT_NEAR(m.trapocc(1) / nt,
+                (n1 / taun + p / taup) / ((n + n1) / taun + (p + p1) / taup), 1e-12);
   }
   // Two levels: the sum of each alone, in both routines.
   for (Stat stat : {Stat::fermi, Stat::boltzmann}) {
@@ -390,6 +395,22 @@ TEST(CarrierDensity, QuantumTermsAndLandscapeShifts) {
     EXPECT_NEAR(edge_moved / (kNc * std::exp(-0.3 / kt)), 1.0, 1e-4);
     EXPECT_EQ(m.ndens(4) - 1e15, stat == Stat::fermi ? plain : edge_moved);
     EXPECT_NEAR(m.ndens(5) / (kNc * std::exp(-0.24 / kt)), 1.0, 1e-4);
+
+    // The quantum band edge is an energy of the cross-section lines, which
+    // add vshift to the potential: with vshift 0.2 the edge 0.5 of node 3
+    // is the edge 0.3 above, and node 2 keeps its own edge. The derivative
+    // of the quantum density adds to that of the classical one.
+    const double edge_plain = m.ndens(3), deriv2 = m.densderiv(2, 1);
+    d.sim.settings.vshift = 0.2;
+    m.qdens(2, 2) = 0.3;
+    m.qdens(2, 3) = 0.5;
+    Array1<double> qderiv(5);
+    qderiv(2) = 3e16;
+    d.qdensderiv = &qderiv;
+    d.run(stat);
+    EXPECT_EQ(m.ndens(3), edge_plain);
+    EXPECT_EQ(m.ndens(2), plain + 1e15);
+    EXPECT_EQ(m.densderiv(2, 1), deriv2 + 3e16);
   }
 }
 

@@ -228,11 +228,12 @@ TEST(RandomMap, NodesTakeTheCandidatesParametersAndTrianglesFollow) {
   EXPECT_EQ(s.randommapflag(1), 0);  // an uncorrelated map builds no grid
 }
 
-TEST(RandomMap, TrianglesAwayFromTheRandomRegionKeepTheirRegion) {
+TEST(RandomMap, EveryTriangleTakesItsRegionFromItsVertices) {
   // Rectangles 1 (0..0.5 um), 2 (0.5..1 um) and 3 (1..1.5 um); map 1 turns
   // region 3 into region 2. The triangles of the cell 0..0.5 um have two
-  // vertices on the interface, which belongs to region 2, but their centres
-  // lie in region 1 and no vertex of theirs is random.
+  // vertices on the interface, which belongs to region 2: although their
+  // centres lie in region 1 and no vertex of theirs is random, the vertices
+  // decide, as for every triangle once random maps are applied.
   SetupFixture f;
   f.read(material_deck(
       3, "$ranges\n0 0.5 1 0\n0.5 1 1 0\n1 1.5 1 0\n$parameters\n" + parameter_row(1, 0, 1.1) +
@@ -243,8 +244,16 @@ TEST(RandomMap, TrianglesAwayFromTheRandomRegionKeepTheirRegion) {
   const Mesh& m = f.sim.mesh;
   for (int i = 1; i <= m.nnode; ++i)
     EXPECT_EQ(m.noderegion(i), m.xnode(i) < 0.25 * kUm ? 1 : 2) << "node " << i;
-  for (int e = 1; e <= m.nelem; ++e)
-    EXPECT_EQ(m.elemregion(e), m.xelem(e) < 0.5 * kUm ? 1 : 2) << "triangle " << e;
+  int moved = 0;
+  for (int e = 1; e <= m.nelem; ++e) {
+    const int r1 = m.noderegion(m.elemnode(1, e)), r2 = m.noderegion(m.elemnode(2, e)),
+              r3 = m.noderegion(m.elemnode(3, e));
+    const int k = r1 != r2 && r2 == r3 ? r2 : r1;
+    EXPECT_EQ(m.elemregion(e), k) << "triangle " << e;
+    EXPECT_EQ(m.gapelem(e), f.sim.settings.bandgap(k)) << "triangle " << e;
+    moved += m.xelem(e) < 0.5 * kUm && k == 2;
+  }
+  EXPECT_GT(moved, 0);
 }
 
 TEST(RandomMap, TwoSmoothedMapsEachBuildTheirGrid) {

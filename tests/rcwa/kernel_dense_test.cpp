@@ -87,24 +87,32 @@ TEST(KernelDense, EigenpairsOfKnownSpectrumForSmallAndLargeOrders) {
 
 TEST(KernelDense, StepWeightTable) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const struct { double x, w; } table[] = {
-      {0.0, 0.5}, {1e-4, 1.0}, {1e-5, 0.5}, {-1e-4, 0.0}, {nan, 0.5},
-      {9.999999747378752e-05, 0.5}, {-9.999999747378752e-05, 0.5}, {3.0, 1.0}, {-3.0, 0.0}};
+  const struct {
+    double x, w;
+  } table[] = {{0.0, 0.5},
+               {1e-4, 1.0},
+               {1e-5, 0.5},
+               {-1e-4, 0.0},
+               {nan, 0.5},
+               {9.999999747378752e-05, 0.5},
+               {-9.999999747378752e-05, 0.5},
+               {3.0, 1.0},
+               {-3.0, 0.0}};
   for (const auto& t : table) EXPECT_EQ(semitri::rcwastep(t.x), t.w) << t.x;
 }
 
 // The root is a square root of lambda with Im q >= 0, and a rounding-level
 // imaginary part never reverses a propagating wave.
 TEST(KernelDense, DecayingBranchOfTheSquareRoot) {
-  const struct { Complex lambda; double noise; Complex q; } table[] = {
-      {{4.0, 0.0}, 0.0, {2.0, 0.0}},
-      {{4.0, -1e-17}, 1e-15, {2.0, 0.0}},
-      {{-4.0, -0.0}, 0.0, {0.0, 2.0}},
-      {{-4.0, -1e-17}, 1e-15, {0.0, 2.0}},
-      {{-4.0, 1e-17}, 1e-15, {0.0, 2.0}},
-      {{3.0, 4.0}, 0.0, {2.0, 1.0}},
-      {{3.0, -4.0}, 0.0, {-2.0, 1.0}},
-      {{-3.0, -4.0}, 0.0, {-1.0, 2.0}},
+  const struct {
+    Complex lambda;
+    double noise;
+    Complex q;
+  } table[] = {
+      {{4.0, 0.0}, 0.0, {2.0, 0.0}},      {{4.0, -1e-17}, 1e-15, {2.0, 0.0}},
+      {{-4.0, -0.0}, 0.0, {0.0, 2.0}},    {{-4.0, -1e-17}, 1e-15, {0.0, 2.0}},
+      {{-4.0, 1e-17}, 1e-15, {0.0, 2.0}}, {{3.0, 4.0}, 0.0, {2.0, 1.0}},
+      {{3.0, -4.0}, 0.0, {-2.0, 1.0}},    {{-3.0, -4.0}, 0.0, {-1.0, 2.0}},
   };
   for (const auto& t : table) {
     const Complex q = semitri::rcwa_decaying_sqrt(t.lambda, t.noise);
@@ -127,7 +135,8 @@ TEST(KernelDense, FailureMessageNamesWavelengthAngleAndLayer) {
     EXPECT_EQ(s.status(), 1);
   }
   EXPECT_EQ(os.str(),
-            " The eigen decomposition failed in layer 4 at wavelength 550 nm, angle 12.5 degrees "
+            " The eigen decomposition failed in layer 4 at "
+            "wavelength 550 nm, angle 12.5 degrees "
             "(LAPACK status 3)\n");
 }
 

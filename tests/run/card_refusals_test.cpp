@@ -31,6 +31,28 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
       {"$totalregion\n2\n$errors\nNaN\n", "Error reading specification file. Please recheck."},
       {"$useconstIg\n0 0 1 0.1 1e-3\n", "the target gate current must not be 0"},
       {"$totalregion\n2\n$Trapmemorymode\n1 100 0\n", "at most 99"},
+      // Solver controls that cannot work: the loop would never stop early,
+      // or never run.
+      {"$errors\n-1e-5\n",
+       "Error in $errors (deck line 2): the error tolerance should be larger than 0, Program stop"},
+      {"$errors\n0\n", "Error in $errors (deck line 2): the error tolerance should be larger"},
+      {"$maxiterations\n0\n",
+       "Error in $maxiterations (deck line 2): the iteration limit should be at least 1"},
+      {"$opertemp\n6000\n", "Error in $opertemp, the operation temperature should be at most "
+                            "5000 K, Program stop"},
+      // Negative counts at the count cards.
+      {"$totalregion\n2\n$gmshlineboundary\n-1\n",
+       "Error in $gmshlineboundary (deck line 4): the count -1 is negative, Program stop"},
+      {"$totalregion\n2\n$gmshsurfparameter\n-3\n",
+       "Error in $gmshsurfparameter (deck line 4): the count -3 is negative, Program stop"},
+      {"$totalregion\n2\n$triregionnumber\n-1\n",
+       "Error in $triregionnumber (deck line 4): the count -1 is negative, Program stop"},
+      // A blank name, or the next card taken as the name.
+      {"$outfile\n   \n",
+       "Error in $outfile (deck line 2): the line of the output base name is blank"},
+      {"$outfile\n$opertemp\n300\n",
+       "Error in $outfile (deck line 2): the line of the output base name holds the card "
+       "$opertemp"},
   };
   for (const auto& c : cases) {
     test::DeckFixture f;
@@ -56,8 +78,11 @@ TEST(CardRefusals, EndOfDeckChecksComeInOrder) {
                                                "at or before deck line 4\n"},
       {"$totalregion\n2\n$errors\nnan\n$opertemp\n300\n",
        "A value of the card $errors cannot be read, at or before deck line 4\n"},
-      {"$totalregion\n2\n" + test::kMandatoryCards + "$opertemp\n",
-       "Error! The deck ends inside the card $opertemp (last line 18): its values are missing\n"},
+      {"$totalregion\n2\n" + test::kMandatoryCards + "$errors\n",
+       "Error! The deck ends inside the card $errors (last line 18): its values are missing\n"},
+      {"$totalregion\n2\n" + test::kMandatoryCards + "$outfile\n",
+       "Error in $outfile (deck line 18): the deck ends before the line of the output base "
+       "name, Program stop\n"},
   };
   for (const auto& c : cases) {
     test::DeckFixture f;

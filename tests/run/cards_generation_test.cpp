@@ -86,6 +86,7 @@ TEST(GenerationCards, FileTypeLineTakesTheValuesOfItsType) {
       {"1 2.0 5.5e-7", 1, 2.0, 5.5e-7, 0.0, 0.0},
       {"1 2.0 5.5e-7 8 9", 1, 2.0, 5.5e-7, 0.0, 0.0},  // type 1 takes two values
       {"2 1.0 4.5e-7 0.5 1.0", 2, 1.0, 4.5e-7, 0.5, 1.0},
+      {"3 1 2", 3, 0.0, 0.0, 0.0, 0.0},  // no file: the region rates stay
   };
   for (const auto& c : cases) {
     DeckFixture f;
@@ -145,8 +146,6 @@ TEST(GenerationCards, StopsOfTheGenerationCards) {
        "layer data\n",
        "Using plugin"},
       {"$totalregion\n1\n$usegenfile\ngen.txt\n1 2.0\n", "reading '$usegenfile. Usually", "~"},
-      {"$totalregion\n1\n$usegenfile\ngen.txt\n3 1 2\n",
-       "Error in $usegenfile: the file type 3 is not 1 (file coordinates) or 2 (moved grid)", "~"},
       {"$totalregion\n1\n$usegenfile\ngen.txt\n1 2.0 0\n",
        "Error in $usegenfile: the wavelength 0 m must be positive", "~"},
       {"$totalregion\n1\n$usespecgen\n$usegenfunc\n", specrow + "\n", "Using plugin"},

@@ -139,6 +139,12 @@ TEST(HeatCards, ValuesThatLeaveARunWithoutStepsAreRefusedAtTheCard) {
       {"$heatsource\n0.1 1.0 -0.3\n", true, "Error in $heatsource: the power step -0.3"},
       {"$heatsource\n1.0 0.1 -0.3\n", false, ""},
       {"$heatsource\n0.5 0.5 0.1\n", false, ""},
+      // Every power names its files by its F6.1 tag: powers that share a tag
+      // would overwrite each other's files.
+      {"$heatsource\n0 0.1 0.01\n", true,
+       "the powers 0 and 0.01 (W/cm) give the same file tag \"heat   0.0\""},
+      {"$heatsource\n10000 10001 1\n", true, "give the same file tag \"heat******\""},
+      {"$heatsource\n0.2 0.6 0.2\n", false, ""},
       {"$heatbndistance\n0\n", true, "Error in $heatbndistance: the distance must be positive"},
       {"$heatbndistance\n-2\n", true, "Error in $heatbndistance"},
   };

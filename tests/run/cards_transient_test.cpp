@@ -137,6 +137,25 @@ TEST(TransientCards, WaveformTypesTakeTheirOwnValues) {
   EXPECT_EQ(first.sim.settings.lightscale, 0.0);
 }
 
+// A segment of no known type prints its message and the reading goes on
+// with the next segment and the next card.
+TEST(TransientCards, AnUnknownSegmentTypeIsReportedAndSkipped) {
+  test::DeckFixture f;
+  const auto r = f.read("$solvetimestep2D\n3\n9 2 1e-9 1e-7 0\n1 2 1e-9 1e-7 0\n0 x\n"
+                        "$errors\n1e-4\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.console, "error, in solve $solvetimestep2D, steptype is not well "
+                             "defined.\n time step terms 2 1"))
+      << r.console;
+  EXPECT_TRUE(has(r.console, "defined.\n Error tolerance = ")) << r.console;
+  EXPECT_TRUE(has(r.console, "Error, you forgot to setup the total region number")) << r.console;
+  const Settings& s = f.sim.settings;
+  EXPECT_EQ(s.timesegwave(1), 9);
+  EXPECT_EQ(s.timesegdt(1), 0.0);
+  EXPECT_EQ(s.timesegdt(2), 1e-9);
+  EXPECT_EQ(s.convtol, 1e-4);
+}
+
 TEST(TransientCards, OrderRowAndValueChecks) {
   const std::string ion_head = "$totalregion\n1\n$Withionmove\n";
   struct Case {
@@ -151,10 +170,6 @@ TEST(TransientCards, OrderRowAndValueChecks) {
       // Segments.
       {"$solvetimestep2D\n$usefeast\n", row_message("$solvetimestep2D") + "\n"},
       {"$solvetimestep2D\ntwo\n1 2 1e-9 1e-7 0\n", row_message("$solvetimestep2D") + "\n"},
-      {"$solvetimestep2D\n1\n9 2 1e-9 1e-7 0\n",
-       "error, in solve $solvetimestep2D, steptype is not well defined. segment 1\n"},
-      {"$solvetimestep2D\n2\n1 2 1e-9 1e-7 0\n0 2 1e-9 1e-7 0\n",
-       "error, in solve $solvetimestep2D, steptype is not well defined. segment 2\n"},
       {"$solvetimestep2D\n1\n2 4 1e-10 1e-6 1.0 0.2\n", row_message("$solvetimestep2D") + " 1\n"},
       {"$solvetimestep2D\n1\n1 2 1e-9 soon 0\n", row_message("$solvetimestep2D") + " 1\n"},
       {"$solvetimestep2D\n2\n1 2 1e-9 1e-7 0\n$usefeast\n",

@@ -123,6 +123,19 @@ TEST(TrapCards, MultiLevelRowsAndRepeatedCards) {
   EXPECT_EQ(s.traptaup(1, 3), 6e-9);
 }
 
+// A count of 0 levels: empty tables, each region's row read and ignored, the
+// traps model on, and the cards after it read as usual.
+TEST(TrapCards, ZeroLevelsAreAccepted) {
+  DeckFixture f;
+  auto r = f.read("$totalregion\n2\n$multitraps\n0\n1e16 0.3 1 1e-9 1e-9\nanything\n$errors\n1e-4\n");
+  ASSERT_TRUE(read_to_end(r)) << r.console;
+  const Settings& s = f.sim.settings;
+  EXPECT_TRUE(s.usetraps);
+  EXPECT_EQ(s.ntraplevel, 0);
+  EXPECT_EQ(s.trapdensity.extent(2), 0);
+  EXPECT_EQ(s.convtol, 1e-4);
+}
+
 // The echo layouts of every trap card; with more than twelve discrete levels
 // the line wraps and the thirteenth level starts a new line.
 TEST(TrapCards, EchoLayouts) {
@@ -235,10 +248,8 @@ TEST(TrapCards, StopsWithTheCardsMessages) {
        "  1.00000E+016    0.3  1.0   1.00000E-009   1.00000E+200\n"
        " Only the first 200 characters of a row are read; row 1 fills them all\n"
        " " + re + "$traps or $usetraps" + tail + " 1\n The missed layer is  1\n"},
-      {"zero trap levels are refused", "$multitraps\n0\n\n\n",
-       " In $multitraps, the number of trap levels is 0; it should be at least 1, Program stop\n"},
       {"negative trap levels are refused", "$usemultitraps\n-2\n\n\n",
-       " In $multitraps, the number of trap levels is -2; it should be at least 1, Program stop\n"},
+       " In $multitraps, the number of trap levels is -2; it should be at least 0, Program stop\n"},
       {"a zero electron lifetime of a trap that is on", "$traps\n0 0 1 0 0\n1e16 0.3 1 0 1e-9\n",
        "  1.00000E+016    0.3  1.0   0.00000E+000   1.00000E-009\n"
        " In $usetraps, region 2, level 1: the electron lifetime should be larger than 0, "

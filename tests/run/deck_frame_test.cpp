@@ -62,8 +62,9 @@ TEST(DeckFrame, EndOfDeckStopsInOrder) {
   } cases[] = {
       {"", 1, "Error, you forgot to setup the total region number"},
       {"$totalregion\n2\n", 1, "Error, you forgot to setup the operation temperature"},
-      // The RCWA-only stop comes before the read-error stop.
-      {"$only2DRCWA\n$errors\nmany\n", 0, "The program only request to run 2D RCWA."},
+      // The RCWA-only run comes before the read-error stop; without a
+      // parameter file it stops.
+      {"$only2DRCWA\n$errors\nmany\n", 1, "the deck names none"},
       // A value line missing in the middle: the next card line is read as the
       // value, and the rest of the deck is never read.
       {"$errors\n$totalregion\n2\n", 1, "Error reading specification file. Please recheck."},

@@ -121,9 +121,11 @@ TEST(MainProgram, ExitStatusesEndToEnd) {
   EXPECT_NE(console.find("Error reading specification file. Please recheck."),
             std::string::npos);
 
-  dir.write("rcwa.inp", "$only2DRCWA\n");
-  EXPECT_EQ(test::run_binary("rcwa.inp", console), 0);
-  EXPECT_NE(console.find(" The program stops"), std::string::npos);
+  // An RCWA-only deck whose parameter file is missing fails.
+  dir.write("rcwa.inp", "$only2DRCWA\n$call2DRCWA\nnone.par\n");
+  EXPECT_EQ(test::run_binary("rcwa.inp", console), 1);
+  EXPECT_NE(console.find(" Open Input File Fails"), std::string::npos);
+  EXPECT_EQ(console.find("The simulation of RCWA is finished"), std::string::npos);
 }
 
 }  // namespace

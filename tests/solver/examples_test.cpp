@@ -20,28 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(text);
-  size_t n = 0;
-  for (std::string line; std::getline(in, line); ++n) {
-    if (n < skip) continue;
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using test::table_of;
 
 // Copies the example folder into the scratch folder, appends the extra
 // cards to the deck and runs it; returns the exit status.
 int run_example(const test::ScratchDir& dir, const std::string& name, const std::string& extra,
                 std::string& console) {
-  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : fs::directory_iterator(src))
-    fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                  fs::copy_options::overwrite_existing);
+  test::copy_example(dir, name);
   std::ofstream(dir.path() / (name + ".inp"), std::ios::app) << extra;
   return test::run_binary(name + ".inp", console);
 }
@@ -150,6 +135,63 @@ TEST(Examples, PnDiodeWithFermiDiracStatistics) {
   const double kt = kBoltzmannEv * 300.0;
   const double ni = table_of(dir.read("pn-diode.Par.set")).front()[18];
   EXPECT_NEAR((left - right) / (kt * std::log(na * nd / (ni * ni))), 1.0, 0.01);
+}
+
+// A sweep whose points cannot meet the tolerance in the iteration limit
+// writes every point, names them all at the end and ends with status 2.
+TEST(Examples, UnconvergedPointsAreNamedAndEndWithStatusTwo) {
+  test::ScratchDir dir("example-pn-unconverged");
+  std::string console;
+  const int status = run_example(
+      dir, "pn-diode", "$iffermiboltzman\n$drainbias\n0.0 0.1 0.1\n$maxiterations\n6\n"
+                       "$errors\n1e-30\n",
+      console);
+  EXPECT_EQ(status, 2) << console;
+  EXPECT_NE(console.find(" Warning! 2 bias points did not converge within 6 iterations, (Vd, "
+                         "Vg, Vs) = (0"),
+            std::string::npos)
+      << console;
+  const auto iv = table_of(dir.read("pn-diode.iv"), 1);
+  ASSERT_EQ(iv.size(), 2u);
+  EXPECT_EQ(iv[1][12], 6.0);  // the count column
+  EXPECT_TRUE(fs::exists(dir.path() / "pn-diode.vd0.100vg0.000vs0.000.fet"));
+}
+
+// The 14 V rule: a drain sweep that starts more than 14 V from where the
+// last one ended starts again from the flat, charge-neutral state. The
+// first point of the second gate value then does not depend on the path of
+// the first sweep to -15 V (one step or two): same iterations, same result.
+// The anode is no contact here (code 0), so that the far points stay
+// solvable; 13 V away the two paths would leave the point different states
+// to start from.
+TEST(Examples, FarStartOfASweepResetsTheState) {
+  std::vector<std::vector<double>> rows[2];
+  const char* steps[2] = {"-15", "-7.5"};
+  for (int k = 0; k < 2; ++k) {
+    test::ScratchDir dir("example-reset-" + std::to_string(k));
+    const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "pn-diode";
+    for (const auto& e : fs::directory_iterator(src))
+      fs::copy_file(e.path(), dir.path() / e.path().filename());
+    std::string set = dir.read("pn-diode-iv.set");
+    const size_t at = set.find("$contact\n3\n4\n");
+    ASSERT_NE(at, std::string::npos);
+    set.replace(at, 13, "$contact\n3\n0\n");
+    dir.write("pn-diode-iv.set", set);
+    std::ofstream(dir.path() / "pn-diode-reverse.inp", std::ios::app)
+        << "$gatebias\n0.0 0.1 0.1\n$drainbias\n0.0 -15 " << steps[k] << "\n";
+    std::string console;
+    const int status = test::run_binary("pn-diode-reverse.inp", console);
+    EXPECT_TRUE(status == 0 || status == 2)
+        << status << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    rows[k] = table_of(dir.read("pn-diode-reverse.iv"), 1);
+    ASSERT_EQ(rows[k].size(), k == 0 ? 4u : 6u);
+  }
+  const auto& one_step = rows[0][2];  // Vg 0.1, Vd 0
+  const auto& two_steps = rows[1][3];
+  EXPECT_EQ(one_step[0], 0.1);
+  EXPECT_EQ(two_steps[1], 0.0);
+  EXPECT_EQ(one_step, two_steps);
+  EXPECT_LT(one_step[12], 400.0);  // it converged
 }
 
 }  // namespace

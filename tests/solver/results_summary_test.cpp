@@ -82,6 +82,24 @@ TEST_F(SummaryFixture, RowsAppendAcrossRunsBelowEachRunsHeader) {
   EXPECT_EQ(lines_of(dir.read("dev.QE")).size(), 6u);
 }
 
+// The count column holds any iteration count in full: the usual width while
+// it fits, a wider field past it (the default limit is 1500 iterations).
+TEST_F(SummaryFixture, CountColumnNeverPrintsAsterisks) {
+  test::ScratchDir dir("summary-count");
+  for (int count : {999, 1500, 123456}) write(1e-3, count);
+  const auto iv = lines_of(dir.read("dev.iv"));
+  const auto ivall = lines_of(dir.read("dev.ivall"));
+  ASSERT_EQ(iv.size(), 3u);
+  EXPECT_EQ(iv[0].size(), 12u * 17u + 4u);
+  int k = 0;
+  for (int count : {999, 1500, 123456}) {
+    EXPECT_EQ(numbers_of(iv[k]).back(), count);
+    EXPECT_EQ(numbers_of(ivall[k]).back(), count);
+    ++k;
+  }
+  EXPECT_EQ(console.str().find('*'), std::string::npos) << console.str();
+}
+
 TEST_F(SummaryFixture, EquilibriumPointHasZeroRatiosAndFiniteQe) {
   test::ScratchDir dir("summary-eq");
   sim.settings.regsumrad(1) = 5e10;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/stop.hpp"
 #include "run/simulation.hpp"
@@ -115,6 +116,30 @@ inline int run_binary(const std::string& args, std::string& console) {
   ss << in.rdbuf();
   console = ss.str();
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The numbers of a text table, one row per non-empty line, after `skip`
+// lines.
+inline std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  size_t n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n < skip) continue;
+    std::vector<double> row;
+    std::istringstream l(line);
+    for (std::string w; l >> w;) row.push_back(std::stod(w));
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Copies every file of examples/<example> into the scratch folder.
+inline void copy_example(const ScratchDir& dir, const std::string& example) {
+  const std::filesystem::path src = std::filesystem::path(SEMITRI_SOURCE_DIR) / "examples" / example;
+  for (const auto& e : std::filesystem::directory_iterator(src))
+    std::filesystem::copy_file(e.path(), dir.path() / e.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace semitri::test

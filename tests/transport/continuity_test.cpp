@@ -420,6 +420,36 @@ TEST(QuasiFermiLevels, BoundsAndRepairs) {
   EXPECT_THROW(efn_from_slotn(d.sim), RunStop);
 }
 
+// A continuity system the solver cannot solve (no mobility: a singular
+// matrix) stops the run with the solver's lines, then the step's own.
+TEST(ContinuityStep, AFailedSolveEndsWithTheStepsMessages) {
+  for (bool usepardiso : {false, true}) {
+    for (int carrier : {1, 2}) {
+      Resistor r;
+      r.build(4, 1, 0.1);
+      r.d.sim.settings.usepardiso = usepardiso;
+      r.d.sim.mesh.munelem.fill(0.0);
+      r.d.sim.mesh.mupelem.fill(0.0);
+      const std::string step = carrier == 1 ? "Efn" : "Efp";
+      try {
+        carrier == 1 ? ddsolve(r.d.sim) : ddsolvehole(r.d.sim);
+        ADD_FAILURE() << "no stop";
+      } catch (const RunStop& stop) {
+        EXPECT_EQ(stop.status(), 1);
+      }
+      const std::string out = r.d.console.str();
+      const std::string tail = " There is an error in solving " + step +
+                               " inverse with lapck\n The program jumps out of calculating " +
+                               step + "\n";
+      ASSERT_GE(out.size(), tail.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+      EXPECT_NE(out.find(" Linear system " + std::to_string(carrier + 1) + " is not solved"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
 TEST(ContinuityAssembly, AnElementBeyondADoubleStops) {
   Resistor r;
   r.build(4, 1, 0.0);

@@ -21,36 +21,19 @@
 namespace semitri {
 namespace {
 
-namespace fs = std::filesystem;
-
 const double kT = kBoltzmannEv * 300.0;
 const double kQ = kElementaryCharge;
 
 // ".iv" columns.
 enum { Vg, Vd, Vs, Jng, Jnd, Jns, Jpg, Jpd, Jps, Error, MaxT, AverageT, Count };
 
-std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(text);
-  size_t n = 0;
-  for (std::string line; std::getline(in, line); ++n) {
-    if (n < skip) continue;
-    std::vector<double> row;
-    std::istringstream l(line);
-    for (std::string w; l >> w;) row.push_back(std::stod(w));
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
-}
+using test::table_of;
 
 // Runs one deck of an example folder in the scratch folder; returns the
 // rows of its ".iv" file.
 std::vector<std::vector<double>> run_deck(const test::ScratchDir& dir, const std::string& example,
                                           const std::string& deck, const std::string& out) {
-  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / example;
-  for (const auto& e : fs::directory_iterator(src))
-    fs::copy_file(e.path(), dir.path() / e.path().filename(),
-                  fs::copy_options::overwrite_existing);
+  test::copy_example(dir, example);
   // The machine is shared: a few threads unless the caller chose.
   setenv("OMP_NUM_THREADS", "3", 0);
   std::string console;
@@ -212,6 +195,51 @@ TEST(TransportExamples, MosfetOutputCharacteristicSaturates) {
   const double glin = (id(1) - id(0)) / 0.05, gsat = (id(24) - id(23)) / 0.05;
   EXPECT_LT(gsat, 0.15 * glin);
   EXPECT_GT(gsat, 0.0);
+}
+
+// A Schottky diode of a doped wide-gap semiconductor (gap 4.8 eV: ni is
+// far below 1e-20 cm^-3) under a gate biased alone: the gate nodes carry
+// electrons, so the continuity equations are solved and the forward current
+// flows from the gate to the ohmic back contact, rising as exp(V / kT).
+// Both a plain gate (code 2, a fixed-density contact: the diffusion-theory
+// current) and a code-22 gate, whose electrons see the Schottky term, carry
+// it. The mesh is fine (1 nm) in the 0.2 um below the gate.
+TEST(TransportExamples, WideGapSchottkyDiodeUnderAGateBiasCarriesItsCurrent) {
+  for (int code : {2, 22}) {
+    SCOPED_TRACE(code);
+    test::ScratchDir dir("example-wide-gap-" + std::to_string(code));
+    dir.write("schottky.set",
+              "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n0.8\n1.0\n$xdiv\n2\n"
+              "$ydiv\n16\n200\n$xd\n0.0 1.0\n0.0 1.0\n$contact\n" +
+                  std::to_string(code) + "\n3\n$bottomcontactnum\n1\n");
+    dir.write("schottky.inp",
+              "$totalregion\n1\n$ranges\n0.0 1.0 1.0 0.0\n$parameters\n"
+              "1e17 0.0 4.8 10.0 10.0 0.5 0.3 0.3 1.0 0.1 0.0 100.0 10.0 1e-7 1e-7\n"
+              "$opertemp\n300\n$Schottky\n1.0\n$gatebias\n0.0 0.3 0.1\n$drainbias\n"
+              "0.0 0.0 0.1\n$sourcebias\n0.0\n$infile\nschottky.set\n2\n$outfile\nschottky\n"
+              "$errors\n1e-7\n$maxiterations\n300\n$iffermiboltzman\n");
+    setenv("OMP_NUM_THREADS", "3", 0);
+    std::string console;
+    ASSERT_EQ(test::run_binary("schottky.inp", console), 0)
+        << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
+    const auto iv = table_of(dir.read("schottky.iv"), 1);
+    ASSERT_EQ(iv.size(), 4u);
+    expect_converged(iv, 1e-7, 300);
+    auto gate = [&](size_t k) { return iv[k][Jng] - iv[k][Jpg]; };
+    auto source = [&](size_t k) { return iv[k][Jns] - iv[k][Jps]; };
+    for (size_t k = 1; k < iv.size(); ++k) EXPECT_LT(gate(k), 0.0) << "Vg " << iv[k][Vg];
+    EXPECT_NEAR(gate(3) + source(3), 0.0, 1e-3 * std::abs(gate(3)));
+    const double ideality = 0.1 / (kT * std::log(gate(3) / gate(2)));
+    EXPECT_NEAR(ideality, 1.0, 0.05);
+    if (code != 2) continue;
+    // Diffusion theory: q mu Nc Emax exp(-phi / kT) exp(V / kT) times the
+    // width, with Nc of the mass 0.3 and the depletion field at the gate.
+    const double nc = 4829363996718209.0 * std::pow(300.0, 1.5) * 0.3 * std::sqrt(0.3);
+    const double vbi = 1.0 - kT * std::log(nc / 1e17);
+    const double emax = std::sqrt(2.0 * kQ * 1e17 * (vbi - 0.3) / (10.0 * 8.854e-14));
+    const double want = kQ * 100.0 * nc * emax * std::exp((0.3 - 1.0) / kT) * 1e-4;
+    EXPECT_NEAR(-gate(3) / want, 1.0, 0.15);
+  }
 }
 
 }  // namespace

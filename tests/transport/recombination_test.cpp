@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "materials/carrier_density.hpp"
 #include "transport/element_fields.hpp"
 #include "transport/recombination.hpp"
 #include "transport_fixture.hpp"
@@ -127,6 +128,43 @@ TEST_F(RecombinationTest, BoltzmannIntrinsicProduct) {
 
 // One law at a time at a node away from equilibrium: the recorded rate and
 // the load part against the law written out.
+// One level of degeneracy 2 is one level: the occupancy that gives its
+// trapped charge is the steady state of its capture and emission (electron
+// and hole net capture equal), and that net capture is the level's term of
+// the recombination rate, with n1 and p1 both divided by g.
+TEST_F(RecombinationTest, DegenerateLevelGivesConsistentChargeAndRate) {
+  Settings& s = d.sim.settings;
+  Mesh& m = d.sim.mesh;
+  Systems& sys = d.sim.systems;
+  d.set_state([](double, double) { return 0.3; }, [](double, double) { return -0.05; },
+              [](double, double) { return -0.25; });
+  const double nt = 1e15, et = 0.4, g = 2.0, taun = 3e-7, taup = 5e-7;
+  s.usetraps = true;
+  s.ntraplevel = 1;
+  for (int i = 1; i <= m.nnode; ++i) {
+    m.trapnode1(1, i) = nt, m.trapnode2(1, i) = et, m.trapnode3(1, i) = g;
+    m.trapnode4(1, i) = taun, m.trapnode5(1, i) = taup;
+  }
+  Array1<double> evnode(m.nnode);
+  carrierdensityboltz(s, {sys.potential, sys.efn, sys.efp, sys.tlattice, sys.landshiftn,
+                          sys.landshifthh, sys.landshiftlh, false},
+                      evnode, m);
+  const double n = m.ndens(1), p = m.pdens(1), kt = test::kT300;
+  const double nv = m.nvnode(1) + m.nvlhnode(1);
+  const double n1 = m.ncnode(1) / g * std::exp(-et / kt);
+  const double p1 = nv / g * std::exp((et - m.gapnode(1)) / kt);
+  const double filled = 1.0 - m.trapocc(1) / nt;  // donor-like: the charge is the empty part
+  const double electrons = (n * (1.0 - filled) - n1 * filled) / taun;
+  const double holes = (p * filled - p1 * (1.0 - filled)) / taup;
+  EXPECT_NEAR(electrons / holes, 1.0, 1e-9);
+
+  s.ifshockley = true;
+  const NodeRecombination with = laws(1);
+  s.usetraps = false;
+  const double ktrap = with.ksrh - laws(1).ksrh;
+  EXPECT_NEAR(electrons / ((n * p - n1 * p1) * ktrap), 1.0, 1e-9);
+}
+
 TEST_F(RecombinationTest, EachLawAgainstItsFormula) {
   Settings& s = d.sim.settings;
   Mesh& m = d.sim.mesh;

@@ -262,7 +262,7 @@ void completestructured(StructuredMesh& sm, Mesh& mesh, int ntraplevel, int ntra
   if (sm.areacontact) totalobject = sm.maxob + 2 + sm.nareacontact;
 
   // 5. Storage.
-  allocatemesh(mesh, totalnode, totalelem, totalobject, ntraplevel, ntrapmemsweep);
+  allocatemesh(out, mesh, totalnode, totalelem, totalobject, ntraplevel, ntrapmemsweep);
 
   // 6. Nodes, still in micrometres.
   say(out, "read in the mesh nodes");

@@ -1,0 +1,238 @@
+// End-to-end runs of the heat: the self-heating resistor of examples/ (its
+// maximum temperature rises with the bias, the Joule heat is I V and leaves
+// through the two heat sinks), the heat-only power sweep on its mesh (one
+// temperature file per power, the parabola's peak), heat by time after each
+// bias point, the heat relaxed into the iteration, the electro-thermal
+// evolution with its files, and the exciton column of ".fet".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+using Table = std::vector<std::vector<double>>;
+using test::has;
+using test::table_of;
+
+// ".iv" columns.
+enum { Vg, Vd, Vs, Jng, Jnd, Jns, Jpg, Jpd, Jps, Error, MaxT, AverageT, Count };
+
+// The bar of examples/self-heating: length along y, width, conductivity.
+const double kLength = 5e-4, kWidth = 1e-4, kKappa = 0.01, kT0 = 300.0;
+
+// Runs a deck of the example folder (or a deck text written there).
+std::string run(const test::ScratchDir& dir, const std::string& deck,
+                const std::string& text = "") {
+  test::copy_example(dir, "self-heating");
+  if (!text.empty()) dir.write(deck, text);
+  setenv("OMP_NUM_THREADS", "3", 0);
+  std::string console;
+  const int status = test::run_binary(deck, console);
+  EXPECT_EQ(status, 0) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+  return console;
+}
+
+// The example deck with its drain sweep and extra cards replaced.
+std::string deck_with(const test::ScratchDir& dir, const std::string& drain,
+                      const std::string& extra) {
+  test::copy_example(dir, "self-heating");
+  std::string d = dir.read("self-heating.inp");
+  const std::string sweep = "$drainbias\n0.0 0.4 0.1\n";
+  d.replace(d.find(sweep), sweep.size(), "$drainbias\n" + drain + "\n");
+  return d + extra;
+}
+
+// Heat that leaves the bar through the sink nodes (its two ends): at each
+// sink node the source share less the conduction row, from the triangles,
+// the node temperatures of ".fet" and the heat densities of ".heat".
+double sink_heat(const Table& tri, const Table& fet, const Table& heat) {
+  auto sink = [&](int i) {
+    const double y = fet[i - 1][1];
+    return std::abs(y) < 1e-12 || std::abs(y - kLength) < 1e-12;
+  };
+  double out = 0.0;
+  for (size_t e = 0; e < tri.size(); ++e) {
+    int v[3];
+    double x[3], y[3], t[3];
+    for (int k = 0; k < 3; ++k) {
+      v[k] = static_cast<int>(tri[e][k]);
+      x[k] = fet[v[k] - 1][0];
+      y[k] = fet[v[k] - 1][1];
+      t[k] = fet[v[k] - 1][15];
+    }
+    const double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double b[3] = {(y[1] - y[2]) / area2, (y[2] - y[0]) / area2, (y[0] - y[1]) / area2};
+    const double c[3] = {(x[2] - x[1]) / area2, (x[0] - x[2]) / area2, (x[1] - x[0]) / area2};
+    const double area = std::abs(area2) / 2;
+    for (int i = 0; i < 3; ++i) {
+      if (!sink(v[i])) continue;
+      double row = 0.0;
+      for (int j = 0; j < 3; ++j) row += kKappa * area * (b[i] * b[j] + c[i] * c[j]) * t[j];
+      out += heat[e][2] * area / 3 - row;
+    }
+  }
+  return out;
+}
+
+double total_heat_of_inf(const std::string& inf) {
+  const std::string key = "The total calculated heat source is";
+  const size_t p = inf.find(key);
+  EXPECT_NE(p, std::string::npos);
+  return std::stod(inf.substr(p + key.size()));
+}
+
+TEST(HeatExamples, SelfHeatingResistorHeatsWithBiasAndItsJouleHeatLeavesThroughTheSinks) {
+  test::ScratchDir dir("example-self-heating");
+  run(dir, "self-heating.inp");
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 5u);
+  EXPECT_EQ(iv[0][MaxT], kT0);
+  for (size_t k = 1; k < iv.size(); ++k) {
+    EXPECT_LE(std::abs(iv[k][Error]), 1e-7) << iv[k][Vd];
+    EXPECT_GT(iv[k][MaxT], iv[k - 1][MaxT]) << iv[k][Vd];
+    // The uniform Joule heat I V between two sinks: a parabola with its
+    // peak I V L / (8 kappa W) above the sinks.
+    const double power = -iv[k][Jnd] * iv[k][Vd];
+    EXPECT_NEAR((iv[k][MaxT] - kT0) / (power * kLength / (8 * kKappa * kWidth)), 1.0, 0.01)
+        << iv[k][Vd];
+  }
+  const std::string tag = "self-heating.vd0.400vg0.000vs0.000";
+  const double power = -iv.back()[Jnd] * iv.back()[Vd];
+  const double total = total_heat_of_inf(dir.read(tag + ".inf"));
+  EXPECT_NEAR(total / power, 1.0, 0.01);
+  const double out = sink_heat(table_of(dir.read("self-heating.tri")),
+                               table_of(dir.read(tag + ".fet")), table_of(dir.read(tag + ".heat")));
+  EXPECT_NEAR(out / total, 1.0, 0.01);
+}
+
+TEST(HeatExamples, HeatOnlySweepWritesOneTemperatureFilePerPower) {
+  test::ScratchDir dir("example-heat-only");
+  const std::string console = run(dir, "heat-only.inp");
+  // The heat-only run ends after its last power, without the closing
+  // banner (the opening one is the only one) and without any bias-point
+  // file.
+  EXPECT_EQ(console.find("Solver Version"), console.rfind("Solver Version"));
+  EXPECT_FALSE(has(dir.read("heat-only.iv"), "Vg"));
+  for (const char* p : {"0.1", "0.2", "0.3"}) {
+    const std::string text = dir.read(std::string("heat-only.heat   ") + p + ".hT");
+    ASSERT_EQ(text.substr(0, 13), "steady state\n") << p;
+    const Table t = table_of(text, 1);
+    double tmax = 0.0;
+    for (const auto& r : t) tmax = std::max(tmax, r[2]);
+    const double rise = std::stod(p) * kLength / (8 * kKappa * kWidth);
+    EXPECT_NEAR(tmax - kT0, rise, 0.01 * rise) << p;
+  }
+  EXPECT_EQ(dir.read("heat-only.heat   0.4.hT"), "");
+}
+
+TEST(HeatExamples, HeatByTimeAfterEachPointWritesItsSnapshotsAndRows) {
+  test::ScratchDir dir("heat-by-time");
+  // Steps of 2e-7 s, a twentieth of the bar's time constant c L^2 / kappa:
+  // the middle warms by about H dt / c = 0.03 K per step at 0.2 V.
+  run(dir, "by-time.inp", deck_with(dir, "0.0 0.2 0.2", "$heatsolvebytime\n2e-7 10 300 1\n"));
+  for (const char* tag : {"vd 0.0vg 0.0vs0.0", "vd 0.2vg 0.0vs0.0"}) {
+    const std::string base = std::string("self-heating.") + tag;
+    const Table rows = table_of(dir.read(base + ".maxheatbyt"));
+    ASSERT_EQ(rows.size(), 10u) << tag;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_NEAR(rows[k][0], (k + 1) * 2e-7, 1e-12);
+      if (tag[5] == '0') {
+        EXPECT_NEAR(rows[k][1], kT0, 1e-9);
+      } else if (k > 0) {
+        EXPECT_GT(rows[k][1], rows[k - 1][1]);
+      }
+    }
+    // Node count, coordinates, then ten saved steps of one value per node.
+    const Table byt = table_of(dir.read(base + ".heatbyt"));
+    const size_t n = static_cast<size_t>(byt[0][0]);
+    EXPECT_EQ(byt.size(), 1 + n + 10 * (1 + n)) << tag;
+  }
+  // The steady solve after each point and the reset still run.
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 2u);
+  EXPECT_GT(iv[1][MaxT], kT0);
+}
+
+TEST(HeatExamples, HeatRelaxedIntoTheIterationConvergesAboveTheOperatingTemperature) {
+  test::ScratchDir dir("heat-iterative");
+  const std::string console =
+      run(dir, "iterative.inp", deck_with(dir, "0.0 0.3 0.3", "$heatiterative\n"));
+  EXPECT_TRUE(has(console, " Finsihed solving thermal equations. \n"));
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 2u);
+  EXPECT_LE(std::abs(iv[1][Error]), 1e-7);
+  EXPECT_GT(iv[1][MaxT], kT0);
+  EXPECT_GT(iv[1][AverageT], kT0);
+  // The temperatures are kept to the next point: the ".fet" of the point
+  // shows them.
+  const Table fet = table_of(dir.read("self-heating.vd0.300vg0.000vs0.000.fet"));
+  double tmax = 0.0;
+  for (const auto& r : fet) tmax = std::max(tmax, r[15]);
+  EXPECT_NEAR(tmax, iv[1][MaxT], 1e-3);
+}
+
+TEST(HeatExamples, ElectroThermalEvolutionResolvesOnScheduleAndWritesItsFiles) {
+  test::ScratchDir dir("electro-thermal");
+  // 12 steps, 4 saves: re-solves at steps 3, 6, 9 and 12.
+  run(dir, "evolve.inp",
+      deck_with(dir, "0.2 0.2 0.1",
+                "$heatiterative\n$timeevolve\n$heatsolvebytime\n1e-8 12 300 4\n"));
+  const std::string base = "self-heating.vd 0.2vg 0.0vs0.0";
+  std::set<int> steps;
+  for (int c = 0; c <= 12; ++c) {
+    char name[64];
+    std::snprintf(name, sizeof name, "t-%5d.TandV", c);
+    if (!dir.read(base + name).empty()) steps.insert(c);
+  }
+  EXPECT_EQ(steps, (std::set<int>{0, 3, 6, 9, 12}));
+  const Table jemu = table_of(dir.read(base + "t-   12.JEMu"));
+  ASSERT_FALSE(jemu.empty());
+  EXPECT_EQ(jemu[0].size(), 10u);
+  const Table rows = table_of(dir.read(base + ".maxheatbyt"));
+  ASSERT_EQ(rows.size(), 12u);
+  for (size_t k = 1; k < rows.size(); ++k) {
+    EXPECT_EQ(rows[k].size(), 9u);
+    EXPECT_GT(rows[k][1], rows[k - 1][1]);   // the window warms
+    EXPECT_LE(std::abs(rows[k][8]), 1e-7);  // every re-solve converged
+  }
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 1u);
+  EXPECT_LE(std::abs(iv[0][Error]), 1e-7);
+}
+
+TEST(HeatExamples, ExcitonsOfTheFieldFileDecayAsFastAsTheyAreMade) {
+  // With no flux through any boundary and no quenching, the decay k1 n
+  // integrated over the device equals the integrated radiative rate.
+  test::ScratchDir dir("exciton");
+  const double k1 = 1e9;
+  const std::string console = run(
+      dir, "exciton.inp",
+      deck_with(dir, "0.0 0.1 0.1", "$recombine\n1e-10\n$2Dexcitonpar\n3\n1.0 1e9 0.0\n"));
+  EXPECT_TRUE(has(console, " maxrun=  2\n"));
+  const Table fet = table_of(dir.read("self-heating.vd0.100vg0.000vs0.000.fet"));
+  const Table tri = table_of(dir.read("self-heating.tri"));
+  double balance = 0.0, scale = 0.0;
+  for (const auto& t : tri) {
+    const auto& a = fet[int(t[0]) - 1];
+    const auto& b = fet[int(t[1]) - 1];
+    const auto& c = fet[int(t[2]) - 1];
+    const double area = std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
+    for (const auto* v : {&a, &b, &c}) {
+      ASSERT_EQ(v->size(), 22u);
+      balance += area / 3 * (k1 * (*v)[20] - (*v)[12]);
+      scale += area / 3 * std::abs((*v)[12]);
+    }
+  }
+  ASSERT_GT(scale, 0.0);
+  EXPECT_LT(std::abs(balance), 1e-4 * scale);
+}
+
+}  // namespace
+}  // namespace semitri
