@@ -229,6 +229,29 @@ TEST(QuantumLine, CorrectionOnEveryLineMatchesTheLineProblem) {
   EXPECT_EQ(lines, 10);
 }
 
+// A thousand lines: the line count that opens the side file takes the
+// columns it needs.
+TEST(QuantumLine, SideFileCountOfAThousandLines) {
+  std::vector<double> xs;
+  std::vector<int> anchors;
+  for (int c = 0; c < 1000; ++c) {
+    xs.push_back(1e-6 * c);
+    anchors.push_back(c);
+  }
+  test::LineMesh lm(xs, {0.0, kNm, 2 * kNm}, 2, anchors);
+  lm.fields([](double, double) { return 0.2; }, 0.0);
+  lm.grid(3, 2 * kNm, 2 * kNm, 0.0);
+  test::ScratchDir dir("quantum-line-many");
+  calwave2(lm.sim, 0.0, 0.0, 0.0);
+  std::ifstream side("fort.12");
+  int count = 0;
+  side >> count;
+  EXPECT_EQ(count, 1000);
+  int records = 0;
+  for (double x, ec; side >> x >> ec;) ++records;
+  EXPECT_EQ(records, 1000);
+}
+
 // A grid point above the top node of a column stops the run; so does a
 // probe depth off the line when the loop starts.
 TEST(QuantumLine, GridOutsideTheColumnsStops) {
