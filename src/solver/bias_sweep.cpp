@@ -11,6 +11,7 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/bound_state.hpp"
 #include "quantum/cross_section_outputs.hpp"
 #include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
@@ -25,6 +26,7 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
@@ -77,7 +79,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.solveeigenvalue &&
       (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
                              vg <= s.eigbias[2])))
-    stage_not_available(sim.out, "BOUNDSTATESOLVE");
+    boundstatesolve(sim);
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
   if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
@@ -198,7 +200,7 @@ void biassweep(Simulation& sim) {
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.
