@@ -287,7 +287,8 @@ TEST(QuantumLine, GridOutsideTheColumnsStops) {
 }
 
 // The loop makes no step with a tolerance of 1 or more, nor when the bias
-// point has used its iteration budget; the second says so.
+// point has used its iteration budget; the second says so and counts the
+// point as unconverged, once.
 TEST(QuantumLine, LoopWithoutSteps) {
   std::vector<double> ys{0.0, kNm, 2 * kNm};
   test::LineMesh lm({0.0}, ys, 2, {0});
@@ -297,11 +298,13 @@ TEST(QuantumLine, LoopWithoutSteps) {
   test::ScratchDir dir("quantum-loop");
   double err = 0.0, damp = 0.5;
   int iter = 3;
+  sim.state.converged = true;
   schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1.0, iter, damp);
   EXPECT_EQ(err, 1.0);
   EXPECT_EQ(iter, 3);
   EXPECT_FALSE(sim.xsection.quantumdensity);
   EXPECT_TRUE(lm.console.str().empty());
+  EXPECT_TRUE(sim.state.converged);
   iter = 20;
   schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
   EXPECT_EQ(err, 1.0);
@@ -310,6 +313,10 @@ TEST(QuantumLine, LoopWithoutSteps) {
   EXPECT_FALSE(sim.xsection.quantumdensity);
   EXPECT_TRUE(test::has(lm.console.str(), "Schrodinger-Poisson loop stopped at the iteration limit"));
   EXPECT_FALSE(std::filesystem::exists("fort.12"));
+  EXPECT_FALSE(sim.state.converged);
+  EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
+  schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
+  EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
 }
 
 }  // namespace
