@@ -67,6 +67,11 @@ void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n,
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
             double* w, double* work, const int* lwork, int* info, size_t jobz_len,
             size_t uplo_len);
+// Selected eigenvalues (and vectors) of a real symmetric tridiagonal matrix.
+void dstevx_(const char* jobz, const char* range, const int* n, double* d, double* e,
+             const double* vl, const double* vu, const int* il, const int* iu,
+             const double* abstol, int* m, double* w, double* z, const int* ldz, double* work,
+             int* iwork, int* ifail, int* info, size_t jobz_len, size_t range_len);
 
 // ---- BLAS level 1 ----
 

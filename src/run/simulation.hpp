@@ -9,8 +9,10 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "transient/transient_state.hpp"
 #include "thermal/thermal_state.hpp"
 
 namespace semitri {
@@ -29,7 +31,9 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
 };
 
 }  // namespace semitri

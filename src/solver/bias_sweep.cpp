@@ -11,6 +11,8 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -23,6 +25,7 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
@@ -59,8 +62,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     electrothermal_after_point(sim, vd, vg, vs);
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) excitonsolve(sim);
@@ -195,7 +199,7 @@ void biassweep(Simulation& sim) {
     }
   }
   if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.
