@@ -15,6 +15,14 @@
 
 extern "C" {
 
+// ---- BLAS ----
+
+// C := alpha op(A) op(B) + beta C, op(X) = X or X^T by transa / transb.
+void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const double* alpha, const double* a, const int* lda, const double* b,
+            const int* ldb, const double* beta, double* c, const int* ldc, size_t transa_len,
+            size_t transb_len);
+
 // ---- LAPACK: real general and banded systems ----
 
 // Solves A X = B for a general band matrix (KL sub-, KU super-diagonals).

@@ -9,6 +9,7 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/bound_states.hpp"
 #include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
@@ -34,6 +35,7 @@ struct Simulation {
   TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
+  BoundStates boundstates;  // bound-state and cavity-mode arrays
 };
 
 }  // namespace semitri

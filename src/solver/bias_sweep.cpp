@@ -11,6 +11,7 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/bound_state.hpp"
 #include "quantum/cross_section_outputs.hpp"
 #include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
@@ -78,7 +79,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.solveeigenvalue &&
       (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
                              vg <= s.eigbias[2])))
-    stage_not_available(sim.out, "BOUNDSTATESOLVE");
+    boundstatesolve(sim);
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
   if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
