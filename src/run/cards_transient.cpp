@@ -259,7 +259,10 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
     }
     row_values_nostatus(rd, err_region, i, {&s.ionregtype(i)});
     const int type = s.ionregtype(i);
-    if (type != 1 && type != 2) continue;
+    // A region of another type would get no ion values at all.
+    if (type != 1 && type != 2)
+      refuse(rd, "Error in $Withionmove: region " + std::to_string(i) + " has the type " +
+                     std::to_string(type) + ", only 1 and 2 are defined, Program stop");
     std::vector<ListTarget> t;
     int skip = 0;
     t.emplace_back(&skip);
@@ -275,6 +278,13 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
       v.emplace_back(s.ionregpar2(i, j));
     }
     write_record(rd.out, "(\" Type= \",I4,1X,100(ES14.5E3,1X))", v);
+    // A negative mobility turns diffusion into its reverse, which no step
+    // can follow.
+    for (int j = 1; j <= nsp; ++j)
+      if (!(s.ionregpar2(i, j) >= 0.0))
+        refuse(rd, "Error in $Withionmove: region " + std::to_string(i) + ", species " +
+                       std::to_string(j) + " has the ion mobility " +
+                       free_item(s.ionregpar2(i, j)) + ", it must not be negative, Program stop");
   }
 }
 

@@ -31,6 +31,7 @@
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
 #include "thermal/heat_time.hpp"
+#include "transient/ion_migration.hpp"
 
 namespace semitri {
 
@@ -199,7 +200,12 @@ void biassweep(Simulation& sim) {
       nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
-  if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
+  if (s.withionmove) {
+    // The migration runs at the stop values of the sweeps; a ramp changes
+    // copies of them, not the sweep's settings.
+    double vg = s.vgstop, vs = st.vsset, vd = s.vdstop;
+    ionmovesolve(sim, vg, vs, vd);
+  }
   if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
