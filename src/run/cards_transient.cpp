@@ -130,10 +130,12 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
           ", it must be positive, Program stop");
       stop_run(1);
     }
-    // The segment runs dur/dt steps: a duration that is not positive, or a
-    // step count beyond the integer range, cannot be run.
+    // The segment runs about dur/dt steps: a negative duration, or a step
+    // count beyond the integer range, cannot be run. A duration of 0 is a
+    // segment of one step when it starts the transient, and one that the
+    // time already reached skips otherwise.
     int steps = 0;
-    if (!(*dur > 0.0) || !to_int_checked(*dur / *dt, steps)) {
+    if (!(*dur >= 0.0) || !to_int_checked(*dur / *dt, steps)) {
       say(rd.out, "Error in $solvetimestep2D: segment", k, "has the duration", *dur,
           "and the time step", *dt, ", which give no valid step count, Program stop");
       stop_run(1);

@@ -113,6 +113,8 @@ TEST(TransientCards, WaveformTypesTakeTheirOwnValues) {
        " 1 6 5 1e-09 1e-07 0.1 1e+06 0.3\n"},
       {"8 2 1e-9 1e-7 0.1 1e6 0.3", 8, 2, 1e-9, 1e-7, 0.1, 0, 1e6, 0.3,
        " 1 8 2 1e-09 1e-07 0.1 1e+06 0.3\n"},
+      // A segment of no duration: one step when it starts the transient.
+      {"1 4 1e-9 0 0.3", 1, 4, 1e-9, 0, 0.3, 0, 0, 0, " 1 1 1e-09 0 0.3\n"},
   };
   for (const auto& c : cases) {
     DeckFixture f;
