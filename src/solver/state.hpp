@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <string>
-
 #include "common/array.hpp"
 #include "solver/result_names.hpp"
 
