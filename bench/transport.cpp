@@ -37,18 +37,6 @@
 namespace semitri {
 namespace {
 
-// The diode of examples/pn-diode (pn-diode-iv.set) with every division
-// count multiplied by f.
-std::string diode_mesh(int f) {
-  std::ostringstream s;
-  s << "$xsecysecmaxob\n2 5 2\n$xnode\n0.0\n0.1\n$ynode\n0.0\n2.0\n3.0\n4.0\n6.0\n"
-    << "$xdiv\n" << 2 * f << "\n$ydiv\n" << 20 * f << "\n" << 100 * f << "\n" << 100 * f << "\n"
-    << 20 * f << "\n$xgradualdiv\n0 1.0\n$ygradualdiv\n0 1.0\n"
-    << "1 " << std::pow(0.97, 1.0 / f) << "\n1 " << std::pow(1.0309278, 1.0 / f) << "\n0 1.0\n"
-    << "$xd\n0.0 0.1\n0.0 0.1\n$contact\n3\n4\n$bottomcontactnum\n1\n";
-  return s.str();
-}
-
 std::string diode_deck() {
   return "$totalregion\n2\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0.0 0.0 0.1\n"
          "$drainbias\n0.0 0.0 0.1\n$sourcebias\n0.0\n$infile\ndevice.set\n2\n$outfile\n"
@@ -140,7 +128,7 @@ void report(benchmark::State& state, const Measured& m) {
 
 void BM_DiodeForwardPoint(benchmark::State& state) {
   const int f = static_cast<int>(state.range(0));
-  for (auto _ : state) report(state, run_device(diode_mesh(f), diode_deck(), {0.05, 0.10, 0.15, 0.20}));
+  for (auto _ : state) report(state, run_device(bench::diode_mesh(f), diode_deck(), {0.05, 0.10, 0.15, 0.20}));
 }
 // f = 3, 6, 12: 5,047, 18,733 and 72,025 nodes.
 BENCHMARK(BM_DiodeForwardPoint)

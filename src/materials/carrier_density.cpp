@@ -63,9 +63,10 @@ void densities(const Settings& s, const Statistics* st, const CarrierFields& f,
     const double b = evnode(i) - f.efp(i);
     double ec = pot;
     // The quantum band edge; the Boltzmann routine takes it without the
-    // band-gap condition.
-    if (qd && m.qdens(1, i) != 0.0 && m.qdens(2, i) > pot && (!kFermiDirac || gap != 0.0))
-      ec = m.qdens(2, i);
+    // band-gap condition. qdens(2) is an energy of the cross-section lines,
+    // which add vshift to the potential.
+    const double qedge = m.qdens(2, i) - s.vshift;
+    if (qd && m.qdens(1, i) != 0.0 && qedge > pot && (!kFermiDirac || gap != 0.0)) ec = qedge;
     const double a = f.efn(i) - ec;
 
     const double t = f.tlattice(i);
@@ -87,7 +88,10 @@ void densities(const Settings& s, const Statistics* st, const CarrierFields& f,
       m.densderiv(i, 1) = nc * boltzmannexpderiv(a - ln, t);
       m.densderiv(i, 2) = -nv * boltzmannexpderiv(b + lhh, t) - nvl * boltzmannexpderiv(b + llh, t);
     }
-    if (qd) m.ndens(i) += m.qdens(1, i);
+    if (qd) {
+      m.ndens(i) += m.qdens(1, i);
+      if (f.qdensderiv) m.densderiv(i, 1) += (*f.qdensderiv)(i);
+    }
 
     // Dopant ionisation.
     const double dop = m.dopnode(i);

@@ -30,6 +30,9 @@ struct CarrierFields {
   const Array1<double>& landshifthh;  // added to the heavy-hole energy
   const Array1<double>& landshiftlh;  // added to the light-hole energy
   bool quantumdensity = false;        // add qdens(1, i), take qdens(2, i) as band edge
+  // With quantumdensity: the derivative of qdens(1, i) by efn (per node),
+  // added to densderiv(i, 1); none when null.
+  const Array1<double>* qdensderiv = nullptr;
 };
 
 // Fermi-Dirac statistics through the table functions, with alloy

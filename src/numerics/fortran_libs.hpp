@@ -15,6 +15,14 @@
 
 extern "C" {
 
+// ---- BLAS ----
+
+// C := alpha op(A) op(B) + beta C, op(X) = X or X^T by transa / transb.
+void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const double* alpha, const double* a, const int* lda, const double* b,
+            const int* ldb, const double* beta, double* c, const int* ldc, size_t transa_len,
+            size_t transb_len);
+
 // ---- LAPACK: real general and banded systems ----
 
 // Solves A X = B for a general band matrix (KL sub-, KU super-diagonals).
@@ -67,6 +75,19 @@ void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n,
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
             double* w, double* work, const int* lwork, int* info, size_t jobz_len,
             size_t uplo_len);
+// Selected eigenvalues (and vectors) of a real symmetric tridiagonal matrix.
+void dstevx_(const char* jobz, const char* range, const int* n, double* d, double* e,
+             const double* vl, const double* vu, const int* il, const int* iu,
+             const double* abstol, int* m, double* w, double* z, const int* ldz, double* work,
+             int* iwork, int* ifail, int* info, size_t jobz_len, size_t range_len);
+
+// ---- BLAS level 1 ----
+
+// Euclidean norm of n entries of x, stride incx.
+double dnrm2_(const int* n, const double* x, const int* incx);
+// y = a x + y.
+void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y,
+            const int* incy);
 
 // ---- ARPACK: implicitly restarted Arnoldi / Lanczos (reverse communication) ----
 

@@ -67,7 +67,9 @@ SparseLU::SparseLU(SparseLU&& o) noexcept
     : pattern_(std::move(o.pattern_)),
       own_values_(std::move(o.own_values_)),
       values_(std::exchange(o.values_, nullptr)),
-      numeric_(std::exchange(o.numeric_, nullptr)) {
+      numeric_(std::exchange(o.numeric_, nullptr)),
+      factor_entries_(o.factor_entries_),
+      factor_flops_(o.factor_flops_) {
   if (!own_values_.empty()) values_ = own_values_.data();
 }
 
@@ -78,6 +80,8 @@ SparseLU& SparseLU::operator=(SparseLU&& o) noexcept {
     own_values_ = std::move(o.own_values_);
     values_ = std::exchange(o.values_, nullptr);
     numeric_ = std::exchange(o.numeric_, nullptr);
+    factor_entries_ = o.factor_entries_;
+    factor_flops_ = o.factor_flops_;
     if (!own_values_.empty()) values_ = own_values_.data();
   }
   return *this;
@@ -98,7 +102,12 @@ int SparseLU::factorise(std::shared_ptr<const SparsePattern> pattern, const doub
   control_settings(control);
   const int status = umfpack_di_numeric(pattern_->ap_.data(), pattern_->ai_.data(), values_,
                                         pattern_->symbolic_, &numeric_, control, info);
-  if (status != UMFPACK_OK) release();
+  if (status != UMFPACK_OK) {
+    release();
+  } else {
+    factor_entries_ = info[UMFPACK_LNZ] + info[UMFPACK_UNZ];
+    factor_flops_ = info[UMFPACK_FLOPS];
+  }
   return status;
 }
 

@@ -73,6 +73,10 @@ class SparseLU {
 
   void release();
   bool factorised() const { return numeric_ != nullptr; }
+  // Entries of the factors L and U, and the floating-point operations of
+  // the last factorisation (0 before one).
+  double factor_entries() const { return factor_entries_; }
+  double factor_flops() const { return factor_flops_; }
   int n() const { return pattern_ ? pattern_->n() : 0; }
 
  private:
@@ -80,6 +84,8 @@ class SparseLU {
   std::vector<double> own_values_;
   const double* values_ = nullptr;
   void* numeric_ = nullptr;
+  double factor_entries_ = 0.0;
+  double factor_flops_ = 0.0;
 };
 
 }  // namespace semitri

@@ -9,9 +9,13 @@
 #include "mesh/mesh.hpp"
 #include "mesh/structured/structured.hpp"
 #include "numerics/systems.hpp"
+#include "quantum/bound_states.hpp"
+#include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
 #include "solver/state.hpp"
+#include "transient/transient_state.hpp"
 #include "thermal/thermal_state.hpp"
+#include "transient/ion_state.hpp"
 
 namespace semitri {
 
@@ -29,7 +33,11 @@ struct Simulation {
   Statistics statistics;
   Systems systems;
   State state;
+  TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
+  IonState ions;
+  CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
+  BoundStates boundstates;  // bound-state and cavity-mode arrays
 };
 
 }  // namespace semitri

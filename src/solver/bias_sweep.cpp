@@ -11,6 +11,9 @@
 #include "numerics/initial_field.hpp"
 #include "numerics/linear_solve.hpp"
 #include "numerics/sprs_entry.hpp"
+#include "quantum/bound_state.hpp"
+#include "quantum/cross_section_outputs.hpp"
+#include "quantum/schrod_poisson.hpp"
 #include "run/external.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -23,10 +26,12 @@
 #include "solver/poisson_newton.hpp"
 #include "solver/results_summary.hpp"
 #include "solver/trap_memory.hpp"
+#include "transient/transient.hpp"
 #include "thermal/electro_thermal.hpp"
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
 #include "thermal/heat_time.hpp"
+#include "transient/ion_migration.hpp"
 
 namespace semitri {
 
@@ -59,8 +64,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     electrothermal_after_point(sim, vd, vg, vs);
-  if (s.useschrodn) stage_not_available(sim.out, "SCHRODPOISSON");
-  if (s.outputwave) stage_not_available(sim.out, "CROSSSECTIONSCHROD");
+  if (s.useschrodn)
+    schrodpoisson(sim, st.error, vg, vs, vd, s.convtol, st.iteration, st.damping);
+  if (s.outputwave) crosssectionschrod(sim, vg, vs, vd);
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) excitonsolve(sim);
@@ -74,7 +80,7 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.solveeigenvalue &&
       (!s.solveeigenbias || (s.eigbias[3] <= vd && vd <= s.eigbias[4] && s.eigbias[1] <= vg &&
                              vg <= s.eigbias[2])))
-    stage_not_available(sim.out, "BOUNDSTATESOLVE");
+    boundstatesolve(sim);
   if (s.call2dnegf) callnegf(sim.out, s.outfilename, st.biastag);
   if (s.callpoissonexternal) poissonexternal(sim, vg, vs, vd, 0);
 }
@@ -194,8 +200,13 @@ void biassweep(Simulation& sim) {
       nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
-  if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
-  if (s.solvetimestep2d) stage_not_available(sim.out, "TRANSIENTSOLVE");
+  if (s.withionmove) {
+    // The migration runs at the stop values of the sweeps; a ramp changes
+    // copies of them, not the sweep's settings.
+    double vg = s.vgstop, vs = st.vsset, vd = s.vdstop;
+    ionmovesolve(sim, vg, vs, vd);
+  }
+  if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.

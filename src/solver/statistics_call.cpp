@@ -21,8 +21,11 @@ double fermihalfderiv_of(const Simulation& sim, double e, double t) {
 
 void evaluate_carrier_densities(Simulation& sim) {
   Systems& sys = sim.systems;
-  const CarrierFields f{sys.potential,  sys.efn,         sys.efp,         sys.tlattice,
-                        sys.landshiftn, sys.landshifthh, sys.landshiftlh, false};
+  const CrossSectionQuantum& xs = sim.xsection;
+  const CarrierFields f{sys.potential,   sys.efn,           sys.efp,
+                        sys.tlattice,    sys.landshiftn,    sys.landshifthh,
+                        sys.landshiftlh, xs.quantumdensity,
+                        xs.qdensderiv.extent() == sim.mesh.totalnode ? &xs.qdensderiv : nullptr};
   if (sim.settings.iffermiboltzman)
     carrierdensityboltz(sim.settings, f, sys.evnode, sim.mesh);
   else

@@ -28,6 +28,7 @@ struct Device {
   Simulation sim{console};
   Array1<double> potential, efn, efp, tlattice, lsn, lshh, lslh, evnode;
   bool quantumdensity = false;
+  const Array1<double>* qdensderiv = nullptr;
   int n = 0;
 
   Device(int nodes, int ntraplevel, bool gaussian = false) : n(nodes) {
@@ -76,7 +77,8 @@ struct Device {
     m.trapnode5(l, i) = taup;
   }
   void run(Stat stat) {
-    const CarrierFields f{potential, efn, efp, tlattice, lsn, lshh, lslh, quantumdensity};
+    const CarrierFields f{potential, efn,  efp,  tlattice,       lsn,
+                          lshh,      lslh, quantumdensity, qdensderiv};
     if (stat == Stat::fermi)
       carrierdensity(sim.settings, sim.statistics, f, evnode, sim.mesh);
     else
@@ -390,6 +392,22 @@ TEST(CarrierDensity, QuantumTermsAndLandscapeShifts) {
     EXPECT_NEAR(edge_moved / (kNc * std::exp(-0.3 / kt)), 1.0, 1e-4);
     EXPECT_EQ(m.ndens(4) - 1e15, stat == Stat::fermi ? plain : edge_moved);
     EXPECT_NEAR(m.ndens(5) / (kNc * std::exp(-0.24 / kt)), 1.0, 1e-4);
+
+    // The quantum band edge is an energy of the cross-section lines, which
+    // add vshift to the potential: with vshift 0.2 the edge 0.5 of node 3
+    // is the edge 0.3 above, and node 2 keeps its own edge. The derivative
+    // of the quantum density adds to that of the classical one.
+    const double edge_plain = m.ndens(3), deriv2 = m.densderiv(2, 1);
+    d.sim.settings.vshift = 0.2;
+    m.qdens(2, 2) = 0.3;
+    m.qdens(2, 3) = 0.5;
+    Array1<double> qderiv(5);
+    qderiv(2) = 3e16;
+    d.qdensderiv = &qderiv;
+    d.run(stat);
+    EXPECT_EQ(m.ndens(3), edge_plain);
+    EXPECT_EQ(m.ndens(2), plain + 1e15);
+    EXPECT_EQ(m.densderiv(2, 1), deriv2 + 3e16);
   }
 }
 
