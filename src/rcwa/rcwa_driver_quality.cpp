@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rcwa/rcwa_driver.hpp"
+#include "rcwa/rcwa_stack.hpp"
 
 namespace semitri {
 
@@ -15,7 +16,9 @@ namespace semitri {
 // (each slice weighted by the index of its layer), the loss power (top and
 // bottom emission, plus the absorption that the top-side tables attribute to
 // the top emission, but at least twice the source power) and Q = omega E /
-// loss.
+// loss. The energy is summed over the period with the rule of the kernels'
+// power sums (the two ends of the period weigh one half each), so that the
+// quotient compares like with like.
 void rcwa_quality_factor(RcwaRun& run) {
   const RcwaParams& p = run.p;
   const int W = p.lamdalength, A = p.anglelength;
@@ -27,7 +30,8 @@ void rcwa_quality_factor(RcwaRun& run) {
         ++slice;
         const Complex index = run.layerindex(l, w);
         for (int j = 1; j <= kRcwaGrid; ++j)
-          sum += std::norm(run.coefield(run.cavityoffset + slice, j, w) * index);
+          sum += rcwa_period_weight(j) *
+                 std::norm(run.coefield(run.cavityoffset + slice, j, w) * index);
       }
     run.cavityenergy(w) = kRcwaEnergyFactor * run.slicestep * sum;
 
@@ -44,7 +48,13 @@ void rcwa_quality_factor(RcwaRun& run) {
     }
     const double absorbloss = transmit != 0.0 ? run.coout2(w) * absorb / transmit : 0.0;
     const double emitted = run.coout2(w) + run.coout3(w) + absorbloss;
-    const double totalloss = emitted > 2.0 * run.coout1(w) ? emitted : 2.0 * run.coout1(w);
+    // The larger of the two losses; a loss that cannot be told (a table
+    // entry that is not a number, as at a grazing angle of 90 degrees) makes
+    // Q unknown rather than letting the other loss stand in for it.
+    const double twice = 2.0 * run.coout1(w);
+    const double totalloss = std::isnan(emitted) || std::isnan(twice)
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : (emitted > twice ? emitted : twice);
     // A cavity without loss keeps its energy: Q is infinite (0 with no energy).
     if (totalloss != 0.0)
       run.qfactor(w) = run.omega(w) * run.cavityenergy(w) / totalloss;

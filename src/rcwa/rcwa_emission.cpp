@@ -21,7 +21,7 @@ namespace {
 
 double flux(const Array1<Complex>& u, const Array1<Complex>& v) {
   double t = 0.0;
-  for (int k = 1; k <= kRcwaXPoints; ++k) t += rcwa_flux_term(u(k), v(k));
+  for (int k = 1; k <= kRcwaXPoints; ++k) t += rcwa_period_weight(k) * rcwa_flux_term(u(k), v(k));
   return t;
 }
 

@@ -53,10 +53,11 @@ namespace semitri {
 //  3 sourcelength    in   number of sources (not used)
 //  4 anglelength     in   A
 //  5 sourceposition  in   (>= 1) layer of each source; only entry 1 is used
-//  6 omega           out  (W) angular frequency (pi * 6e17 in single precision)
-//  / lamda 7 lamda           in   (W) wavelengths 8 k0              in   (W)
-//  free-space wavenumbers 2 pi / lamda 9 indexa          in   (L, W) complex
-//  index of material A
+//  6 omega           out  (W) angular frequency (pi * 6e17 in single
+//                         precision) / lamda
+//  7 lamda           in   (W) wavelengths
+//  8 k0              in   (W) free-space wavenumbers 2 pi / lamda
+//  9 indexa          in   (L, W) complex index of material A
 // 10 thickness       in   (L) layer thicknesses
 // 11 interfacez      out  (L-1) depth of the interface below layer i
 // 12 sourcez         out  depth of the source plane (middle of layer s)
@@ -67,23 +68,29 @@ namespace semitri {
 // 17 fourier         in   M
 // 18 cavitystart     in   not used
 // 19 cavityend       in   C
-// 20 pi              in   the value of pi to use (the driver
-// passes 3.1415927410125732) 21 angle           in   (A) emission angles 22
-// sourceamp       in   (A) complex source amplitude of each angle 23 nzlayer in
-// (L) depth points of each layer 24 nzfield         in   S 25 eymap out  (S,
-// 201, W) Ey per map row, x point, wavelength 26 hxmap           out  (S, 201,
-// W) magnetic field at the same points 27 mapz            out  (S) depth of
-// each map row (set to 0, then filled
+// 20 pi              in   the value of pi to use (the driver passes
+//                         3.1415927410125732)
+// 21 angle           in   (A) emission angles
+// 22 sourceamp       in   (A) complex source amplitude of each angle
+// 23 nzlayer         in   (L) depth points of each layer
+// 24 nzfield         in   S
+// 25 eymap           out  (S, 201, W) Ey per map row, x point, wavelength
+// 26 hxmap           out  (S, 201, W) magnetic field at the same points
+// 27 mapz            out  (S) depth of each map row (set to 0, then filled
 //                         layer by layer, whatever the number of angles)
 // 28 indexc          in   (L, W) complex index of material C
 // 29 sourcepower     out  (W) power of the source sheet (sign kept)
 // 30 toppower        out  (W) power leaving through the top (>= 0)
 // 31 bottompower     out  (W) power leaving through the bottom (>= 0)
-// 32 mu0             in   divisor of the magnetic field
-// (driver: 1.2598000433852014e-15) 33 topemission     out  (A, W) fraction of
-// each angle's power leaving at the top 34 bottomemission  out  (A, W) the same
-// at the bottom 35 indexb          in   (L, W) complex index of material B 36
-// oxide2          in   full width of the zones of materials A and B
+// 32 mu0             in   divisor of the magnetic field (driver:
+//                         1.2598000433852014e-15)
+// 33 topemission     out  (A, W) fraction of each angle's power leaving at
+//                         the top
+// 34 bottomemission  out  (A, W) the same at the bottom
+// 35 indexb          in   (L, W) complex index of material B
+// 36 oxide2          in   full width of the zones of materials A and B
+// The powers and fractions come from flux sums over the period (the two
+// ends of xgrid weigh 1/2 each), so the orders do not interfere in them.
 void co(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
         const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
         const Array1<double>& lamda, const Array1<double>& k0,
@@ -101,10 +108,9 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer, const i
 
 // Field-peak kernel. Arguments 1 to 23 as for co, then:
 // 24 peak            out  (W) largest |Re Ey| of the angle-summed field over
-// the
-//                         nzlayer(s) depth points of the source layer and the
-//                         201 x points (-1.7976931348623157e308 when the
-//                         source layer has no depth point)
+//                         the nzlayer(s) depth points of the source layer
+//                         and the 201 x points (-1.7976931348623157e308 when
+//                         the source layer has no depth point)
 // 25 indexc          in   (L, W)
 // 26 indexb          in   (L, W)
 // 27 oxide2          in

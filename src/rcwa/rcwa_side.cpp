@@ -264,10 +264,8 @@ class SideKernel {
   }
 
   // The incident, reflected and transmitted waves on the lateral grid, their
-  // fluxes over one period and the three tables at wavelength iw. The flux is
-  // the trapezoid sum over the period: the two ends of the grid are the same
-  // point of a periodic field and weigh one half each, so the cross terms of
-  // different orders cancel.
+  // fluxes over one period (the trapezoid sum of rcwa_period_weight, as in the
+  // emission kernel) and the three tables at wavelength iw.
   void tables(int iw) {
     const Complex I(0.0, 1.0);
     for (int ia = 1; ia <= in_.anglelength; ++ia) {
@@ -292,7 +290,7 @@ class SideKernel {
         hi *= k0_;
         hr *= -k0_;
         ht *= k0_;
-        const double weight = (p == 1 || p == kGrid) ? 0.5 : 1.0;
+        const double weight = rcwa_period_weight(p);
         finc += weight * ei * std::conj(hi);
         fref += weight * er * std::conj(hr);
         ftr += weight * et * std::conj(ht);

@@ -83,7 +83,14 @@ struct RcwaBalance {
   bool emits = false;  // false: the pass has no source or emits no power and adds nothing
 };
 
-// T(u, v) = sum of Re(u conj v) over the points.
+// T(u, v) = sum over the 201 x points of w_k Re(u conj v): the flux of a
+// field across one period. The first and the last point are the two ends of
+// the period, one point of the periodic field seen twice, and weigh one half
+// each (the trapezoid rule over the period); the others weigh 1. With this
+// rule the cross terms of different diffraction orders cancel, so the fluxes
+// of the orders add up. Every flux sum of the kernels and of the side kernels
+// uses it.
+inline double rcwa_period_weight(int k) { return k == 1 || k == kRcwaXPoints ? 0.5 : 1.0; }
 inline double rcwa_flux_term(Complex u, Complex v) {
   return u.real() * v.real() + u.imag() * v.imag();
 }

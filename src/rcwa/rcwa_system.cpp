@@ -128,11 +128,12 @@ RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, in
       eu += pf * wk.syssol(ob + i);
       hu += qpf * wk.syssol(ob + i);
     }
-    b.fluxdownout += rcwa_flux_term(se + ed, sh + hd);
-    b.fluxupout += rcwa_flux_term(se + eu, sh + hu);
-    b.fluxupmode += rcwa_flux_term(eu, hu);
-    b.fluxdownmode += rcwa_flux_term(ed, hd);
-    b.srcflux += rcwa_flux_term(se, sh);
+    const double wt = rcwa_period_weight(k);
+    b.fluxdownout += wt * rcwa_flux_term(se + ed, sh + hd);
+    b.fluxupout += wt * rcwa_flux_term(se + eu, sh + hu);
+    b.fluxupmode += wt * rcwa_flux_term(eu, hu);
+    b.fluxdownmode += wt * rcwa_flux_term(ed, hd);
+    b.srcflux += wt * rcwa_flux_term(se, sh);
   }
   const double fdo = std::abs(b.fluxdownout), fuo = std::abs(b.fluxupout);
   const double fum = std::abs(b.fluxupmode), fdm = std::abs(b.fluxdownmode);

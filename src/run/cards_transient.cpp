@@ -130,10 +130,12 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
           ", it must be positive, Program stop");
       stop_run(1);
     }
-    // The segment runs dur/dt steps: a duration that is not positive, or a
-    // step count beyond the integer range, cannot be run.
+    // The segment runs about dur/dt steps: a negative duration, or a step
+    // count beyond the integer range, cannot be run. A duration of 0 is a
+    // segment of one step when it starts the transient, and one that the
+    // time already reached skips otherwise.
     int steps = 0;
-    if (!(*dur > 0.0) || !to_int_checked(*dur / *dt, steps)) {
+    if (!(*dur >= 0.0) || !to_int_checked(*dur / *dt, steps)) {
       say(rd.out, "Error in $solvetimestep2D: segment", k, "has the duration", *dur,
           "and the time step", *dt, ", which give no valid step count, Program stop");
       stop_run(1);
@@ -179,7 +181,11 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   // Stages.
   rd.read_row(kRowWidth);
   row_values_nostatus(rd, err_line, 0, {&s.nionstage, &s.ionmovepar2});
-  const int nst = s.nionstage > 0 ? s.nionstage : 0;
+  // A negative count would run no migration without a word.
+  if (s.nionstage < 0)
+    refuse(rd, "Error in $Withionmove: the stage number " + std::to_string(s.nionstage) +
+                   " is negative, Program stop");
+  const int nst = s.nionstage;
   s.ionstagetype.allocate(nst);
   s.ionstagedur.allocate(nst);
   s.ionstagedt.allocate(nst);
@@ -229,7 +235,10 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   // Species.
   rd.read_row(kRowBuffer);
   row_values_nostatus(rd, err_line, 0, {&s.nionspecies});
-  const int nsp = s.nionspecies > 0 ? s.nionspecies : 0;
+  if (s.nionspecies < 0)
+    refuse(rd, "Error in $Withionmove: the species number " + std::to_string(s.nionspecies) +
+                   " is negative, Program stop");
+  const int nsp = s.nionspecies;
   s.ionsign.allocate(nsp);
   {
     std::vector<ListTarget> t;
@@ -259,7 +268,10 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
     }
     row_values_nostatus(rd, err_region, i, {&s.ionregtype(i)});
     const int type = s.ionregtype(i);
-    if (type != 1 && type != 2) continue;
+    // A region of another type would get no ion values at all.
+    if (type != 1 && type != 2)
+      refuse(rd, "Error in $Withionmove: region " + std::to_string(i) + " has the type " +
+                     std::to_string(type) + ", only 1 and 2 are defined, Program stop");
     std::vector<ListTarget> t;
     int skip = 0;
     t.emplace_back(&skip);
@@ -275,6 +287,13 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
       v.emplace_back(s.ionregpar2(i, j));
     }
     write_record(rd.out, "(\" Type= \",I4,1X,100(ES14.5E3,1X))", v);
+    // A negative mobility turns diffusion into its reverse, which no step
+    // can follow.
+    for (int j = 1; j <= nsp; ++j)
+      if (!(s.ionregpar2(i, j) >= 0.0))
+        refuse(rd, "Error in $Withionmove: region " + std::to_string(i) + ", species " +
+                       std::to_string(j) + " has the ion mobility " +
+                       free_item(s.ionregpar2(i, j)) + ", it must not be negative, Program stop");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "solver/state.hpp"
 #include "transient/transient_state.hpp"
 #include "thermal/thermal_state.hpp"
+#include "transient/ion_state.hpp"
 
 namespace semitri {
 
@@ -34,6 +35,7 @@ struct Simulation {
   State state;
   TransientState transient;  // the time steps of $solvetimestep2D
   ThermalState thermal;
+  IonState ions;
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
   BoundStates boundstates;  // bound-state and cavity-mode arrays
 };

@@ -14,6 +14,7 @@
 #include "run/stages.hpp"
 #include "solver/constant_ig.hpp"
 #include "solver/landscape.hpp"
+#include "solver/outer_mixing.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -93,6 +94,11 @@ double one_iteration(Simulation& sim, double setd, double sets) {
   Settings& s = sim.settings;
   State& st = sim.state;
   const double t0 = cpu_seconds();
+  // A point driven by an insulated gate alone carries no current: its
+  // carriers stay at the equilibrium Fermi level, which is what the
+  // continuity equations give there.
+  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  if (biased) mix_outer_state(sim);
   ++st.iteration;
   poissonnewton(sim, st.iteration, st.error, st.damping);
   if (!std::isfinite(st.error))
@@ -102,11 +108,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     landscape_pass(sim);
-  // A point driven by an insulated gate alone carries no current: its
-  // carriers stay at the equilibrium Fermi level, which is what the
-  // continuity equations give there.
-  const bool insulated_gate_only = gate_bias_without_current(sim);
-  if (point_is_biased(sim) && !insulated_gate_only)
+  if (point_is_biased(sim) && !gate_bias_without_current(sim))
     biased_steps(sim, setd, sets);
   else
     equilibrium_levels(sim);
@@ -183,6 +185,7 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
   State& st = sim.state;
   const Settings& s = sim.settings;
   st.converged = false;
+  st.mixing.reset();
   while ((std::abs(st.error) > s.convtol || st.iteration < 5) && st.iteration < s.maxiter) {
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
@@ -213,6 +216,7 @@ void biaspointsolve(Simulation& sim, double& error, double, double vsset, double
   st.tprevious.allocate(mesh.nnode);
   st.tprevious.fill(s.opertemp);
   double cpu = 0.0;
+  st.mixing.reset();
   while ((std::abs(st.error) > s.convtol || st.iteration <= 3) && st.iteration < s.maxiter)
     cpu = one_iteration(sim, vdset, vsset);
   st.converged = std::abs(st.error) <= s.convtol;

@@ -18,6 +18,7 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/bias_start.hpp"
 #include "solver/constant_ig.hpp"
 #include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
@@ -31,6 +32,7 @@
 #include "thermal/exciton.hpp"
 #include "thermal/heat_solve.hpp"
 #include "thermal/heat_time.hpp"
+#include "transient/ion_migration.hpp"
 
 namespace semitri {
 
@@ -45,6 +47,7 @@ void flat_start(Simulation& sim, bool neutral) {
   sim.systems.efp.fill(level);
   sim.systems.potential.fill(level);
   if (neutral) neutral_start_levels(sim);
+  sim.state.starts.clear();
 }
 
 bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO") == 0; }
@@ -160,11 +163,13 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
     st.constigcount = 0;
   }
   const double vg = st.vgate;
+  bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
   if (!st.converged)
     st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
                                    free_item(vs) + ")");
   post_point_steps(sim, vd, vg, vs);
+  record_bias_point(sim, vg, vs, vd);
 }
 
 void biassweep(Simulation& sim) {
@@ -173,6 +178,8 @@ void biassweep(Simulation& sim) {
   sweep_start(sim);
   double lastgate = s.vgstart, lastdrain = s.vdstart;
   while (st.repeatsweep) {
+    // A new pass (new trap memory) is no continuation of the points before.
+    st.starts.clear();
     if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
     const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
     double gate = s.vgstart;
@@ -199,7 +206,12 @@ void biassweep(Simulation& sim) {
       nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
-  if (s.withionmove) stage_not_available(sim.out, "IONMOVESOLVE");
+  if (s.withionmove) {
+    // The migration runs at the stop values of the sweeps; a ramp changes
+    // copies of them, not the sweep's settings.
+    double vg = s.vgstop, vs = st.vsset, vd = s.vdstop;
+    ionmovesolve(sim, vg, vs, vd);
+  }
   if (s.solvetimestep2d) transientsolve(sim);
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/console.hpp"
 #include "common/constants.hpp"
 #include "common/stop.hpp"
 #include "numerics/element_entries.hpp"
@@ -33,14 +34,6 @@ namespace semitri {
 
 namespace {
 
-[[noreturn]] void element_overflow(Simulation& sim, int carrier, int e) {
-  stop_run(sim.out, {std::string("Error! the transient ") +
-                     (carrier == 1 ? "electron" : "hole") + " continuity matrix of triangle " +
-                     std::to_string(e) + " does not fit a double at time step length " +
-                     std::to_string(sim.settings.timesegdt(sim.transient.itimeseg)) +
-                     " s; refine the mesh or shorten the time step"});
-}
-
 double step_length(const Simulation& sim) {
   const int k = sim.transient.itimeseg;
   const Array1<double>& dt = sim.settings.timesegdt;
@@ -48,6 +41,14 @@ double step_length(const Simulation& sim) {
     stop_run(sim.out, {"Error! the transient continuity fill has no time segment (segment " +
                        std::to_string(k) + ")"});
   return dt(k);
+}
+
+[[noreturn]] void element_overflow(Simulation& sim, int carrier, int e) {
+  stop_run(sim.out, {std::string("Error! the transient ") +
+                     (carrier == 1 ? "electron" : "hole") + " continuity matrix of triangle " +
+                     std::to_string(e) + " does not fit a double at time step length " +
+                     free_item(step_length(sim)) +
+                     " s; refine the mesh or shorten the time step"});
 }
 
 void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot,

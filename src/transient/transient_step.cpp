@@ -5,6 +5,7 @@
 // hole and the electron continuity steps (trapezoidal rule with an inner
 // fixed-point iteration on the quasi-Fermi level).
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "common/console.hpp"
@@ -24,8 +25,38 @@ namespace {
 
 constexpr int kPoissonPasses = 100;  // residual corrections of timepoisson2
 
+// Solves linear system id for the step. When the solver stops the run (after
+// its own lines), the step's lines follow and then the line that names the
+// system, the step and the segment. Past the factorisation of the Poisson
+// matrix (which does not depend on the step), a failure nearly always comes
+// from a time step too long for the explicit space charge of the Poisson
+// step, whose oscillations grow until a system cannot be solved.
+void solve_step_system(Simulation& sim, int id, const char* system, int istep,
+                       std::initializer_list<std::string> lines = {}) {
+  int status = 0;
+  try {
+    solvelinearsystem(sim, id, status);
+  } catch (const RunStop& stop) {
+    status = stop.status() != 0 ? stop.status() : 1;
+  }
+  if (status == 0) return;
+  const int k = sim.transient.itimeseg;
+  const Array1<double>& dt = sim.settings.timesegdt;
+  const std::string length = k >= 1 && k <= dt.extent() ? free_item(dt(k)) : "?";
+  for (const std::string& line : lines) say(sim.out, line);
+  const std::string what = std::string("Error! the transient ") + system + " (linear system " +
+                           std::to_string(id) + ") of time step " + std::to_string(istep) +
+                           " in segment " + std::to_string(k) + " was not solved";
+  if (id == 81) stop_run(sim.out, {what}, status);
+  stop_run(sim.out,
+           {what, "A time step (here " + length +
+                      " s) longer than a few dielectric relaxation times of the doped regions "
+                      "makes the steps oscillate and break down; try a shorter time step"},
+           status);
+}
+
 // The continuity step of one carrier.
-void time_continuity(Simulation& sim, int carrier) {
+void time_continuity(Simulation& sim, int carrier, int istep) {
   const bool el = carrier == 1;
   const Mesh& m = sim.mesh;
   Systems& sys = sim.systems;
@@ -73,15 +104,14 @@ void time_continuity(Simulation& sim, int carrier) {
       fillddptime(sim, 1, sys.potential, sys.landshifthh, sys.landshiftlh);
     for (int i = 1; i <= nn; ++i)
       sys.rhsvec(i) = 0.5 * dt * (sys.rhsload(i) + sys.rhsbnd(i)) + sys.rhscont(i) + sys.poisresid(i);
-    int status = 0;
-    solvelinearsystem(sim, el ? 2 : 3, status);
-    if (status != 0) {
-      if (el)
-        stop_run(sim.out, {"There is an error in solving ddntime inverse with lapck",
-                           "The program jumps out of calculating Efn"});
-      stop_run(sim.out, {"There is an error in solving Efp inverse with lapck",
+    if (el)
+      solve_step_system(sim, 2, "electron continuity system", istep,
+                        {"There is an error in solving ddntime inverse with lapck",
+                         "The program jumps out of calculating Efn"});
+    else
+      solve_step_system(sim, 3, "hole continuity system", istep,
+                        {"There is an error in solving Efp inverse with lapck",
                          "The program jumps out of calculating Efp"});
-    }
     bool zero = false;
     for (int i = 1; i <= nn; ++i) {
       if (slot(i) == 0.0) zero = true;
@@ -120,26 +150,18 @@ void time_continuity(Simulation& sim, int carrier) {
   }
 }
 
-void solve_poisson_system(Simulation& sim, int id) {
-  int status = 0;
-  solvelinearsystem(sim, id, status);
-  if (status != 0)
-    stop_run(sim.out, {"Error! the transient Poisson system " + std::to_string(id) +
-                       " was not solved (status " + std::to_string(status) + ")"});
-}
-
 }  // namespace
 
-void ddtimesolve(Simulation& sim, int) { time_continuity(sim, 1); }
-void ddtimesolvehole(Simulation& sim, int) { time_continuity(sim, 2); }
+void ddtimesolve(Simulation& sim, int istep) { time_continuity(sim, 1, istep); }
+void ddtimesolvehole(Simulation& sim, int istep) { time_continuity(sim, 2, istep); }
 
 void timepoisson(Simulation& sim, int istep) {
   Systems& sys = sim.systems;
   fillpoissontime(sim, istep);
   sys.poisresid.vec() = sys.rhsvec.vec();
   sys.poisupdate.fill(0.0);
-  if (istep == 1) solve_poisson_system(sim, 81);
-  solve_poisson_system(sim, 82);
+  if (istep == 1) solve_step_system(sim, 81, "Poisson system", istep);
+  solve_step_system(sim, 82, "Poisson system", istep);
   sys.potential.vec() = sys.poisupdate.vec();
 }
 
@@ -153,7 +175,7 @@ void timepoisson2(Simulation& sim, int istep) {
     sprsax_dp(sim.out, sys.sprspoisson, sys.potential, sys.poisresid);
     for (int i = 1; i <= sys.poisresid.extent(); ++i)
       sys.poisresid(i) = sys.rhsvec(i) - sys.poisresid(i);
-    solve_poisson_system(sim, 1);
+    solve_step_system(sim, 1, "Poisson correction", istep);
     double big = sys.poisupdate(1), small = sys.poisupdate(1);
     for (int i = 2; i <= sys.poisupdate.extent(); ++i) {
       big = std::max(big, sys.poisupdate(i));

@@ -48,6 +48,8 @@ TEST(RcwaResults, FieldsAsTheRunTimeWritesThem) {
       {"(F9.3)", std::nan(""), "      NaN"},
       {"(F9.3)", inf, " Infinity"},
       {"(F9.3)", -inf, "-Infinity"},
+      {"(F9.3)", -0.0, "   -0.000"},
+      {"(F9.3)", 2.0005, "    2.001"},  // the double lies above 2.0005
       {"(F15.3)", -500.0, "       -500.000"},
       {"(F15.3)", 99999999999.9994, "99999999999.999"},
       {"(F15.3)", 1e11, "***************"},
@@ -56,6 +58,11 @@ TEST(RcwaResults, FieldsAsTheRunTimeWritesThem) {
       {"(D24.3)", 0.0, "               0.000D+00"},
       {"(D24.3)", 1e-101, "               0.100-100"},
       {"(D24.3)", 2.5e300, "               0.250+301"},
+      // Rounding that carries into the exponent, also into a third digit.
+      {"(D24.3)", 999.6, "               0.100D+04"},
+      {"(D24.3)", 9.9996e99, "               0.100+101"},
+      {"(D24.3)", -0.0, "              -0.000D+00"},
+      {"(D24.3)", 1e-320, "               0.100-319"},
       {"(ES9.2)", 1.234e6, " 1.23E+06"},
   };
   for (const Case& c : cases) {

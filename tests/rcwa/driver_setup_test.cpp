@@ -107,11 +107,19 @@ TEST(RcwaSetup, QualityFactor) {
       {"nothing transmitted upwards", 1.0, 3.0, 2.0, 0.2, 0.0, 5.0},
       {"no loss", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
   };
-  const std::complex<double> E0(0.3, -0.4);
+  // The cavity field holds two orders, E0 and E1 exp(2 pi i x / P): summed
+  // over the period (the two ends weigh 1/2) they do not interfere, and the
+  // energy is that of 200 points of |E0|^2 + |E1|^2.
+  const std::complex<double> E0(0.3, -0.4), E1(-0.2, 0.25);
   for (const QualityCase& c : cases) {
     SetupRun s(test::kSmallStack);
     RcwaRun& r = s.run;
-    r.coefield.fill(E0);
+    for (int w = 1; w <= 2; ++w)
+      for (int j = 1; j <= 201; ++j) {
+        const double phase = 2.0 * std::numbers::pi * (j - 1) / 200.0;
+        for (int i = 1; i <= r.totalslice; ++i)
+          r.coefield(i, j, w) = E0 + E1 * std::exp(std::complex<double>(0.0, phase));
+      }
     for (int w = 1; w <= 2; ++w) {
       r.omega(w) = 1e15 * w;
       r.coout1(w) = c.coout1;
@@ -125,8 +133,9 @@ TEST(RcwaSetup, QualityFactor) {
     rcwa_quality_factor(r);
     SCOPED_TRACE(c.what);
     // The cavity is layer 2 (index 3.5 + 0.1i at 500 nm): 8 slices of 6 nm.
-    const double energy = 4.409999940830311e-21 * 6.0 * 201 * 8 *
-                          std::norm(E0 * std::complex<double>(3.5, 0.1));
+    const double energy = 4.409999940830311e-21 * 6.0 * 200 * 8 *
+                          (std::norm(E0) + std::norm(E1)) *
+                          std::norm(std::complex<double>(3.5, 0.1));
     EXPECT_NEAR(r.cavityenergy(1), energy, 1e-12 * energy);
     if (c.expect_loss > 0)
       EXPECT_NEAR(r.qfactor(1), 1e15 * energy / c.expect_loss, 1e-12 * r.qfactor(1));
@@ -146,6 +155,22 @@ TEST(RcwaSetup, QualityFactor) {
   EXPECT_EQ(r.cavityslice, 0);
   EXPECT_EQ(r.cavityenergy(1), 0.0);
   EXPECT_EQ(r.qfactor(1), 0.0);
+
+  // A top-side table that holds no number (no incident flux at 90 degrees)
+  // leaves the loss unknown: Q is not a number, not the source-power bound.
+  SetupRun g(test::kSmallStack);
+  RcwaRun& rg = g.run;
+  rg.coefield.fill(E0);
+  rg.omega.fill(1e15);
+  rg.coout1.fill(1.0);
+  rg.coout2.fill(1.0);
+  rg.toptransmit.fill(0.5);
+  rg.topabsorb.fill(0.1);
+  rg.toptransmit(1, 2) = std::numeric_limits<double>::quiet_NaN();
+  rg.topabsorb(1, 2) = std::numeric_limits<double>::quiet_NaN();
+  rcwa_quality_factor(rg);
+  EXPECT_TRUE(std::isnan(rg.qfactor(1)));
+  EXPECT_NEAR(rg.qfactor(2), 1e15 * rg.cavityenergy(2) / 2.0, 1e-12 * rg.qfactor(2));
 }
 
 // Fills slice 1 and the last slice of both maps with f(x) times the given

@@ -36,21 +36,24 @@ SheetWave sheet_wave(const StackCase& c, double n, double kxangle, double x, dou
   return f;
 }
 
-// The flux sum over the 201 x points of the sheet wave at distance dz from
-// the source plane: sum of Re(Ey conj(kz/k0 Ey)).
+// The flux of the sheet wave across one period at distance dz from the
+// source plane: the trapezoid sum over the 201 x points (the two ends of the
+// period weigh 1/2) of Re(Ey conj(kz/k0 Ey)).
 double sheet_flux(const StackCase& c, double n, double kxangle, double dz) {
   double t = 0.0;
   for (int k = 1; k <= 201; ++k) {
     const double x = (k - 1) * c.period / 200.0 - c.period / 2.0;
     const SheetWave f = sheet_wave(c, n, kxangle, x, dz);
-    t += (f.ey * std::conj(f.hx)).real();
+    t += (k == 1 || k == 201 ? 0.5 : 1.0) * (f.ey * std::conj(f.hx)).real();
   }
   return std::abs(t);
 }
 
 // In a stack of one index the source radiates freely: emitnorm is 1, the map
 // is the sheet wave on every row, and the fractions and powers are those of
-// the sheet wave at the two outer interfaces (exactly 1/2 with one order).
+// the sheet wave at the two outer interfaces: half the emitted power leaves
+// on each side, with one order or several, whatever the distances (the
+// orders do not interfere in a flux over the period).
 TEST(KernelEmission, HomogeneousStackIsTheBareSheetWave) {
   for (const int m : {0, 2}) {
     for (const double angle : {0.0, 25.0}) {
@@ -87,12 +90,10 @@ TEST(KernelEmission, HomogeneousStackIsTheBareSheetWave) {
       const double unit = 0.5 * k0 / omega / c.mu0;
       EXPECT_NEAR(r.toppower(1), unit * top, 1e-12 * r.toppower(1));
       EXPECT_NEAR(r.bottompower(1), unit * bottom, 1e-12 * r.toppower(1));
-      if (m == 0) {
-        EXPECT_NEAR(r.topemission(1, 1), 0.5, 1e-13);
-        EXPECT_NEAR(r.bottomemission(1, 1), 0.5, 1e-13);
-        EXPECT_NEAR(r.toppower(1) + r.bottompower(1), 2.0 * r.sourcepower(1),
-                    1e-12 * r.toppower(1));
-      }
+      EXPECT_NEAR(r.topemission(1, 1), 0.5, 1e-13) << "M = " << m << " angle " << angle;
+      EXPECT_NEAR(r.bottomemission(1, 1), 0.5, 1e-13) << "M = " << m << " angle " << angle;
+      EXPECT_NEAR(r.toppower(1) + r.bottompower(1), 2.0 * r.sourcepower(1), 1e-12 * r.toppower(1))
+          << "M = " << m << " angle " << angle;
     }
   }
 }
@@ -106,8 +107,11 @@ double map_scale(const rcwa_test::KernelResult& r, int rows, int w) {
 }
 
 // A lossless stack returns all the emitted power through its two outer
-// interfaces (one order, so the 201-point flux sums are exact); absorption
-// keeps some of it. Scaling the source leaves the fractions alone.
+// interfaces, with one order and with several: layered media of six indices,
+// and a stack of lossless gratings whose source layer lets every order
+// propagate (the emitted power is a flux balance of the source layer's waves
+// only then). Absorption keeps some of the power. Scaling the source leaves
+// the fractions alone.
 TEST(KernelEmission, LosslessStackBalancesTheEmittedPower) {
   StackCase c;
   c.thickness = {300.0, 150.0, 220.0, 130.0, 260.0, 100.0};
@@ -117,11 +121,29 @@ TEST(KernelEmission, LosslessStackBalancesTheEmittedPower) {
   c.cavityend = 3;
   c.angle = {0.0, 15.0, 30.0, 38.0};
   c.sourceamp = {1.0, Complex(0.2, 0.7), -3.0, Complex(0.0, 1e-3)};
-  const auto r = rcwa_test::run_co(c);
-  for (int a = 1; a <= 4; ++a) {
-    EXPECT_NEAR(r.topemission(a, 1) + r.bottomemission(a, 1), 1.0, 1e-10) << "angle " << a;
-    EXPECT_GT(r.topemission(a, 1), 0.0);
+  StackCase layered3 = c;
+  layered3.fourier = 3;
+  StackCase gratings = c;
+  gratings.fourier = 4;
+  gratings.period = 1500.0;
+  gratings.width = 450.0;
+  gratings.oxide2 = 900.0;
+  gratings.angle = {0.0, 10.0, 20.0};
+  gratings.sourceamp = {1.0, Complex(0.2, 0.7), -3.0};
+  gratings.na = {1.0, 2.5, 2.2, 1.45, 2.0, 1.5};
+  gratings.nb = {1.0, 2.5, 1.5, 1.45, 2.0, 1.5};
+  gratings.nc = {1.0, 2.5, 1.0, 1.45, 2.0, 1.5};
+  for (const StackCase& cs : {c, layered3, gratings}) {
+    const auto rc = rcwa_test::run_co(cs);
+    ASSERT_EQ(rc.stop_status, -1);
+    for (int a = 1; a <= static_cast<int>(cs.angle.size()); ++a) {
+      EXPECT_NEAR(rc.topemission(a, 1) + rc.bottomemission(a, 1), 1.0, 1e-10)
+          << "M = " << cs.fourier << " angle " << a;
+      EXPECT_GT(rc.topemission(a, 1), 0.0);
+      EXPECT_GT(rc.bottomemission(a, 1), 0.1);
+    }
   }
+  const auto r = rcwa_test::run_co(c);
   StackCase lossy = c;
   lossy.na[3] = Complex(1.45, 0.05);
   const auto rl = rcwa_test::run_co(lossy);

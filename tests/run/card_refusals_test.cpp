@@ -13,7 +13,8 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
     const char* message;
   } cases[] = {
       {"$solvetimestep2D\n-3\n", "Error in $solvetimestep2D: the segment number"},
-      {"$solvetimestep2D\n1\n1 4 1e-9 0 0.5\n", "Error in $solvetimestep2D: segment"},
+      {"$solvetimestep2D\n1\n1 4 1e-9 -1e-9 0.5\n",
+       "Error in $solvetimestep2D: segment 1 has the duration -1e-09 and the time step 1e-09"},
       {"$solvetimestep2D\n1\n1 4 1e-20 1 0.5\n", "which give no valid step count"},
       {"$heatsolvebytime\n1e-9 -5 300 1\n", "Error in $heatsolvebytime: the step number"},
       {"$maxTlimit\n0\n", "Error in $maxTlimit"},

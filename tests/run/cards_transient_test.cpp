@@ -23,7 +23,7 @@ TEST(TransientCards, EveryCardOfTheFamilyIsReadAndEchoed) {
       " savetimestep2D\n10\n"
       "$timewithtrapdetrap\n"
       "$Withionmove\n2 5\n1 1e-3 1e-6\n2 1e-3 1e-6 0 1 1e-4\n2 0.995 -1\n"
-      "1 1e17 1e-6 1e16 2e-6\n3 7 7 7 7\n"
+      "1 1e17 1e-6 1e16 2e-6\n2 -7 0 7 7\n"
       "$IonMovewithPoisson\n"
       "$ionmovewithpatdt\n1e-5\n");
   ASSERT_TRUE(has(r.console, kReadToEnd)) << r.console;
@@ -72,9 +72,10 @@ TEST(TransientCards, EveryCardOfTheFamilyIsReadAndEchoed) {
   EXPECT_DOUBLE_EQ(s.ionregpar2(1, 1), 1e-6);
   EXPECT_DOUBLE_EQ(s.ionregpar1(1, 2), 1e16);
   EXPECT_DOUBLE_EQ(s.ionregpar2(1, 2), 2e-6);
-  EXPECT_EQ(s.ionregtype(2), 3);  // a region of another type gets no ion values
-  EXPECT_EQ(s.ionregpar1(2, 1), 0.0);
-  EXPECT_EQ(s.ionregpar2(2, 2), 0.0);
+  EXPECT_EQ(s.ionregtype(2), 2);  // type 2 reads the same values as type 1
+  EXPECT_EQ(s.ionregpar1(2, 1), -7.0);  // the set-up takes the absolute density
+  EXPECT_EQ(s.ionregpar2(2, 1), 0.0);   // a zero mobility holds the ions in place
+  EXPECT_EQ(s.ionregpar2(2, 2), 7.0);
 
   for (const char* line : {
            "\n calculate the 2D timestep problem\n"
@@ -85,6 +86,7 @@ TEST(TransientCards, EveryCardOfTheFamilyIsReadAndEchoed) {
            "solver! \n",
            "\n The program will activate the time dependent ion movement\n"
            " Type=    1   1.00000E+017   1.00000E-006   1.00000E+016   2.00000E-006\n"
+           " Type=    2  -7.00000E+000   0.00000E+000   7.00000E+000   7.00000E+000\n"
            " Time dependent Ion Drift-diffusion solver coupled with Poisson and DD\n"
            " Time dependent Ion Drift-diffusion solver coupled with Poisson and DD\n"
            " Ion move program with Run Poisson equation at Delta T= 1e-05\n",
@@ -111,6 +113,8 @@ TEST(TransientCards, WaveformTypesTakeTheirOwnValues) {
        " 1 6 5 1e-09 1e-07 0.1 1e+06 0.3\n"},
       {"8 2 1e-9 1e-7 0.1 1e6 0.3", 8, 2, 1e-9, 1e-7, 0.1, 0, 1e6, 0.3,
        " 1 8 2 1e-09 1e-07 0.1 1e+06 0.3\n"},
+      // A segment of no duration: one step when it starts the transient.
+      {"1 4 1e-9 0 0.3", 1, 4, 1e-9, 0, 0.3, 0, 0, 0, " 1 1 1e-09 0 0.3\n"},
   };
   for (const auto& c : cases) {
     DeckFixture f;
@@ -167,6 +171,9 @@ TEST(TransientCards, OrderRowAndValueChecks) {
       {"$totalregion\n1\n$IonMovewithPoisson\n",
        "Program called $IonMovewithPoisson, but it did not call $Withionmove\n"
        " Not enough parameters. Program stop\n"},
+      {"$totalregion\n1\n$ionmovewithpatdt\n1e-9\n",
+       "Program called $IonMovewithPoisson, but it did not call $Withionmove\n"
+       " Not enough parameters. Program stop\n"},
       // Segments.
       {"$solvetimestep2D\n$usefeast\n", row_message("$solvetimestep2D") + "\n"},
       {"$solvetimestep2D\ntwo\n1 2 1e-9 1e-7 0\n", row_message("$solvetimestep2D") + "\n"},
@@ -191,6 +198,10 @@ TEST(TransientCards, OrderRowAndValueChecks) {
        row_message("$Withionmove") + " 1\n The missed layer is  1\n"},
       {ion_head + "1 1\n1 1e-3 1e-6\n1 1\n1 dense 1e-6\n", "Error reading the input deck at line 7 (card $Withionmove)"},
       {ion_head + "1\n", row_message("$Withionmove") + "\n"},
+      {ion_head + "-1 1\n1 1\n1 1e17 1e-6\n",
+       "Error in $Withionmove: the stage number -1 is negative, Program stop"},
+      {ion_head + "1 1\n1 1e-3 1e-6\n-2 1 1\n1 1e17 1e-6\n",
+       "Error in $Withionmove: the species number -2 is negative, Program stop"},
       {ion_head + "1 0\n1 1e-3 1e-6\n1 1\n1 1e17 1e-6\n",
        "Error in $Withionmove: the snapshot number ionmovepar2 = 0 must be at least 1"},
       {ion_head + "1 1\n4 1e-3 1e-6\n1 1\n1 1e17 1e-6\n",
@@ -207,6 +218,11 @@ TEST(TransientCards, OrderRowAndValueChecks) {
        "the time between two voltage steps must lie between the time step and the duration"},
       {ion_head + "1 1\n2 1e-3 1e-6 0 1 1e-2\n1 1\n1 1e17 1e-6\n",
        "the time between two voltage steps must lie between the time step and the duration"},
+      {ion_head + "1 1\n1 1e-3 1e-6\n1 1\n3 1e17 1e-6\n",
+       "Error in $Withionmove: region 1 has the type 3, only 1 and 2 are defined"},
+      {ion_head + "1 1\n1 1e-3 1e-6\n2 1 -1\n1 1e17 1e-6 1e17 -2e-6\n",
+       "Error in $Withionmove: region 1, species 2 has the ion mobility -2e-06, it must not be "
+       "negative"},
       {"$IonMovewithPatDt\nsoon\n", "Error reading the input deck at line 2 (card $IonMovewithPatDt)"},
   };
   for (const auto& c : cases) {

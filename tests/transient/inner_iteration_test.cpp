@@ -1,6 +1,7 @@
 // The inner iteration of a continuity step: it gives up after a bounded
-// number of passes with a message, and a negative carrier solution stops the
-// run instead of being taken by its magnitude.
+// number of passes with a message, a negative carrier solution stops the
+// run instead of being taken by its magnitude, and a system that the linear
+// solver cannot solve is named, with its step, after the solver's lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +64,38 @@ TEST(InnerIteration, NegativeCarrierSolutionStops) {
   const std::string out = stop_message(dev, [&] { ddtimesolve(sim, 1); });
   EXPECT_NE(out.find("electron continuity solution is -"), std::string::npos) << out;
   EXPECT_NE(out.find("A negative carrier density has no quasi-Fermi level"), std::string::npos);
+}
+
+// An old level that is not a number (as a step far longer than the
+// dielectric relaxation time leaves it) reaches the hole system's right-hand
+// side; both back ends refuse its solution, and the step names the system,
+// the time step and the segment and suggests a shorter step.
+TEST(InnerIteration, UnsolvedSystemIsNamedAfterTheSolversLines) {
+  for (const bool pardiso : {false, true}) {
+    Device dev(test::bar_device(1e15, 1e15, 10, 1e-4));
+    Simulation& sim = dev.sim;
+    test::ScratchDir dir("transient-unsolved");
+    sim.settings.usepardiso = pardiso;
+    test::solve_bias(sim, 0.0);
+    prepare_step(sim, 4e-12);
+    for (int i = 1; i <= sim.mesh.nnode; ++i)
+      if (std::abs(sim.mesh.xnode(i) - 0.5e-4) < 1e-9) sim.systems.efp(i) = std::nan("");
+    const std::string out = stop_message(dev, [&] { ddtimesolvehole(sim, 7); });
+    const char* lines[] = {
+        " Linear system 3 is not solved; the run stops\n",
+        " There is an error in solving Efp inverse with lapck\n"
+        " The program jumps out of calculating Efp\n"
+        " Error! the transient hole continuity system (linear system 3) of time step 7 in "
+        "segment 1 was not solved\n"
+        " A time step (here 4e-12 s) longer than a few dielectric relaxation times of the "
+        "doped regions makes the steps oscillate and break down; try a shorter time step\n"};
+    size_t at = 0;
+    for (const char* line : lines) {
+      const size_t p = out.find(line, at);
+      EXPECT_NE(p, std::string::npos) << pardiso << ": " << line << "\n---\n" << out;
+      if (p != std::string::npos) at = p;
+    }
+  }
 }
 
 }  // namespace

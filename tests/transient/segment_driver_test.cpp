@@ -2,7 +2,9 @@
 // over segments that checks the step times, the skipped and the one-step
 // segments, the contacts that a segment drives, the light that stays off
 // after a dark segment, the time-sum rows, the snapshots and the single
-// factorisation of the Poisson matrix.
+// factorisation of the Poisson matrix; the time-sum columns of the window
+// sums, the snapshot columns that a later run reloads, and the runs without
+// segments and with a segment of no step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "common/constants.hpp"
+#include "common/stop.hpp"
+#include "numerics/initial_field.hpp"
 #include "transient_fixture.hpp"
 
 namespace semitri {
@@ -125,6 +129,104 @@ TEST(SegmentDriver, SegmentsStepsFilesAndKeptFactors) {
   // The sweep's bias is left as it was.
   EXPECT_EQ(s.vdrain, 0.0);
   EXPECT_FALSE(sim.transient.potentialprev.allocated());
+}
+
+// Uniform light at a quarter of its strength (a light wave of no frequency
+// with the phase 2 pi/3) on a resistor whose sum window holds its left
+// half: the generation column of the time-sum rows is the window's, G times
+// half the device area times the light scale; the snapshot holds the scaled
+// generation, the valence-band edge and the regions, and its first ten
+// columns reload as the state the transient reached (vshift included).
+TEST(SegmentDriver, WindowSumsInTheRowsAndSnapshotsThatReload) {
+  test::Device dev(test::bar_device(1e15, 1e15, 12, 1e-4));
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  Mesh& m = sim.mesh;
+  test::ScratchDir dir("transient-columns");
+  s.vshift = 0.2;
+  test::solve_bias(sim, 0.0);
+  const double g = 1e20, area = 0.5 * 1e-4 * 1e-5;
+  s.generation = true;
+  for (int i = 1; i <= m.nnode; ++i) m.ratenode(i, 4) = g;
+  s.assignsumrange = true;
+  s.nsumrange = 1;
+  for (auto* a : {&s.sumxleft, &s.sumxright, &s.sumytop, &s.sumybottom}) a->allocate(1);
+  s.sumxleft(1) = -1.0;
+  s.sumxright(1) = 0.5e-4;
+  s.sumybottom(1) = -1.0;
+  s.sumytop(1) = 1.0;
+  for (auto* a : {&s.winsumn, &s.winsump, &s.winsumrad, &s.winsumgen, &s.winsumsrh,
+                  &s.winsumauger, &s.winsumdop, &s.winsumposq, &s.winsumnegq, &s.winsumtrap})
+    a->allocate(s.ntotalregion);
+  const double dt = 1e-13;
+  test::set_segments(s, {{5, 4, dt, 2 * dt, 0.0, 0.0, 0.0, 2.0 * kHalfTurn / 3.0}});
+  s.savetimestep2d = true;
+  s.savetimestep = 3;
+  transientsolve(sim);
+  ASSERT_NEAR(s.lightscale, 0.25, 1e-12);
+
+  const std::string base = "dev.vd0.000vg0.000vs0.000";
+  const auto rows = test::table_of(dir.read(base + ".timesum.timeiv"));
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& r : rows) EXPECT_NEAR(r[15], g * area * 0.25, 1e-5 * g * area) << r[9];
+  EXPECT_NEAR(s.regsumgen(1), 2.0 * g * area, 1e-9 * g * area);
+  EXPECT_NEAR(rows.back()[4], sim.state.curndrain, 1e-5 * std::abs(sim.state.curndrain));
+
+  const std::string name = base + ".time_" + snapshot_piece(1, 3 * dt) + ".time.fet";
+  const auto snap = test::table_of(dir.read(name));
+  ASSERT_EQ(static_cast<int>(snap.size()), m.nnode);
+  for (int i = 1; i <= m.nnode; ++i) {
+    const auto& r = snap[static_cast<size_t>(i - 1)];
+    EXPECT_NEAR(r[11], 0.25 * g, 1e-5 * g) << i;
+    EXPECT_NEAR(r[16], r[2] - m.gapnode(i), 1e-5) << i;
+    EXPECT_EQ(r[21], m.noderegion(i)) << i;
+  }
+  const std::vector<double> pot = sim.systems.potential.vec(), efn = sim.systems.efn.vec(),
+                            efp = sim.systems.efp.vec();
+  sim.systems.potential.fill(0.0);
+  sim.systems.efn.fill(0.0);
+  sim.systems.efp.fill(0.0);
+  s.initialfile = name;
+  loadinitialfield(sim);
+  for (int i = 1; i <= m.nnode; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    EXPECT_NEAR(sim.systems.potential(i), pot[k], 1e-5) << i;
+    EXPECT_NEAR(sim.systems.efn(i), efn[k], 1e-5) << i;
+    EXPECT_NEAR(sim.systems.efp(i), efp[k], 1e-5) << i;
+  }
+}
+
+// No segment: no step, an empty time-sum file. A first segment of a type
+// that the deck reader does not know has no step: it is solved once at the
+// time 0, and the run stops with its message; the row already written stays.
+TEST(SegmentDriver, NoSegmentsAndASegmentWithoutStep) {
+  test::Device dev(test::bar_device(1e15, 1e15, 8, 1e-4));
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  test::ScratchDir dir("transient-nostep");
+  test::solve_bias(sim, 0.0);
+  const std::string sumname = "dev.vd0.000vg0.000vs0.000.timesum.timeiv";
+
+  test::set_segments(s, {});
+  transientsolve(sim);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / sumname));
+  EXPECT_EQ(dir.read(sumname), "");
+  EXPECT_FALSE(sim.transient.potentialprev.allocated());
+
+  test::set_segments(s, {{9, 0, 0.0, 0.0, 0.0}, {1, 4, 1e-13, 1e-12, 0.1}});
+  const size_t start = dev.console.str().size();
+  try {
+    transientsolve(sim);
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status(), 1);
+  }
+  const std::string console = dev.console.str().substr(start);
+  EXPECT_NE(console.find("\n dt=0, program stop 1 0\n"), std::string::npos) << console;
+  const auto rows = test::table_of(dir.read(sumname));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][9], 0.0);
+  EXPECT_EQ(rows[0][1], 0.0);  // the drain keeps its voltage
 }
 
 }  // namespace

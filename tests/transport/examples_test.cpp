@@ -160,6 +160,9 @@ TEST(TransportExamples, MosfetTurnsOnAboveThreshold) {
   const auto iv = run_deck(dir, "mosfet", "mosfet.inp", "mosfet");
   ASSERT_EQ(iv.size(), 21u);
   expect_converged(iv, 1e-6, 400);
+  // The first point starts from the linear guess; the exact Newton step
+  // takes it to the tolerance in a few tens of iterations.
+  EXPECT_LT(iv[0][Count], 60);
   expect_kirchhoff(iv);
   auto id = [&](size_t k) { return -iv[k][Jnd]; };
   for (size_t k = 1; k < iv.size(); ++k) EXPECT_GT(id(k), id(k - 1)) << "Vg " << iv[k][Vg];
