@@ -161,15 +161,23 @@ bool gate_bias_without_current(const Simulation& sim) {
     return false;
   // A gate node carries carriers when it lies in a semiconductor: an
   // intrinsic density that is not negligible, or doping (a doped wide-gap
-  // semiconductor has ni far below any threshold and still conducts).
+  // semiconductor has ni far below any threshold and still conducts), or a
+  // gate barrier that gives the node's bands a density that is not
+  // negligible (an undoped wide-gap layer under a Schottky gate conducts,
+  // an oxide under its gate does not).
+  const double kt = kBoltzmannEv * s.opertemp;
   for (int o = 1; o <= mesh.nobject; ++o) {
     const PoissonContact kind = poisson_contact_kind(mesh.objectinfo(3, o));
     if (kind != PoissonContact::gate && kind != PoissonContact::steady_gate) continue;
     for (int j = 1; j <= mesh.objectinfo(1, o); ++j) {
       const int i = mesh.objectnode(j, o);
-      if (i >= 1 && i <= mesh.nnode &&
-          (!(mesh.ninode(i) < kInsulatorNi) || mesh.dopnode(i) != 0.0))
-        return false;
+      if (i < 1 || i > mesh.nnode) continue;
+      if (!(mesh.ninode(i) < kInsulatorNi) || mesh.dopnode(i) != 0.0) return false;
+      const double edge = gate_band_edge(sim, kind, i);
+      const double electrons = mesh.ncnode(i) * std::exp(-edge / kt);
+      const double holes =
+          (mesh.nvnode(i) + mesh.nvlhnode(i)) * std::exp((edge - mesh.gapnode(i)) / kt);
+      if (!(electrons < kInsulatorNi) || !(holes < kInsulatorNi)) return false;
     }
   }
   // Schottky boundaries driven by the gate voltage emit carriers, and so do

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <string>
-
 #include "common/array.hpp"
 #include "solver/bias_start.hpp"
 #include "solver/outer_mixing.hpp"
