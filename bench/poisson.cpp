@@ -21,6 +21,7 @@
 
 #include "common/constants.hpp"
 #include "mesh/mesh.hpp"
+#include "mesh/mesh_check.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -162,6 +163,16 @@ void BM_EquilibriumBiasPoint(benchmark::State& state) {
   state.counters["newton_steps"] = iterations;
 }
 BENCHMARK(BM_EquilibriumBiasPoint)->Apply(sizes);
+
+// The check of the mesh that every run makes after the mesh source, beside
+// the bias point above on the same meshes.
+void BM_RunMeshCheck(benchmark::State& state) {
+  auto d = make_diode(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) / 2),
+                      false);
+  for (auto _ : state) check_run_mesh(d->sim.out, d->sim.mesh, 2);
+  state.counters["nodes"] = d->sim.mesh.nnode;
+}
+BENCHMARK(BM_RunMeshCheck)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // The field files of one bias point (".fet", ".jn", ".e", ".inf"), which the
 // bias point above writes once.

@@ -24,12 +24,14 @@ double* column(Array2<double>& a, int j) { return a.ptr(1, j); }
 const double* column(const Array2<double>& a, int j) { return a.ptr(1, j); }
 
 // Right-hand side k stands still: its residual is zero, or meets the test.
+// A residual that is not finite meets no test (an infinite right-hand side
+// would otherwise pass the relative one at once).
 bool settled(int n, int k, const Array2<double>& b, const Array1<int>& ipar,
              const Array1<double>& dpar, const Array2<double>& tmp) {
   const double* r = column(tmp, 2 + k);
   const double rr = vector_dot(n, r, r);
   if (rr == 0.0) return true;
-  if (ipar(9) != 1) return false;
+  if (ipar(9) != 1 || !std::isfinite(rr)) return false;
   const double* bk = column(b, k);
   return std::sqrt(rr) <= dpar(1) * std::sqrt(vector_dot(n, bk, bk)) + dpar(2);
 }

@@ -171,7 +171,10 @@ void fgmres_driver(std::ostream& out, int n, const sprsmatrix& am, const Array1<
         csr_gemv(n, c.a, c.ia, c.ja, current.data(), residual.data());
         subtract(n, rhs.data(), residual.data());
         r = nrm2(n, residual.data());
-        if (r > previous || std::abs(r - previous) / previous < 1e-6)
+        // A residual that is not a finite number (a NaN or an infinity in
+        // the system) is no progress either: it counts as a stall, so the
+        // loop ends by the stall limit instead of running for ever.
+        if (!std::isfinite(r) || r > previous || std::abs(r - previous) / previous < 1e-6)
           if (count > count0) ++stalls;
         count0 = count;
         previous = r;
@@ -216,8 +219,11 @@ void fgmresilu0(std::ostream& out, int n, const sprsmatrix& a, const Array1<doub
 void cgsolve(std::ostream& out, int n, const sprsmatrix& am, const Array1<double>& b,
              Array1<double>& x, int& info) {
   info = 0;
+  // The upper triangle with the diagonal, without its exact zeros. A value
+  // that is not a number is kept, as the FGMRES drivers keep it: leaving it
+  // out would solve another system and call it solved.
   const Csr c = compress(n, am, [&](int k) {
-    return std::abs(am.val(k)) > 0.0 && am.jcol(k) >= am.irow(k);
+    return !(am.val(k) == 0.0) && am.jcol(k) >= am.irow(k);
   });
   Array2<double> rhs(n, 1), solution(n, 1), tmp(n, 4);
   Array1<double> residual(n);
@@ -251,7 +257,10 @@ void cgsolve(std::ostream& out, int n, const sprsmatrix& am, const Array1<double
         csr_symv_upper(n, c.a, c.ia, c.ja, solution.ptr(1, k), residual.data());
         subtract(n, rhs.ptr(1, k), residual.data());
         r = nrm2(n, residual.data());
-        if (!(r > dpar(1) * 9.99999993922529e-9)) {
+        // Only a residual at or below the threshold ends the solve: one
+        // that is not a number (a NaN or an infinity in the system) is
+        // not a solution.
+        if (r <= dpar(1) * 9.99999993922529e-9) {
           own_test = true;
           going = false;
         }

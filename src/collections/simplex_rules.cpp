@@ -36,6 +36,13 @@ double determinant_magnitude(std::ostream& out, int lda, int n, Array2<double>& 
 
 void simplex_rule_nd(std::ostream& out, const IntegrandN& f, int lda, int n, Array2<double>& v,
                      double& result) {
+  // The vertices occupy rows 1 .. n + 1: with a leading dimension below
+  // n + 1 they are not there to read, and the factorisation reports the
+  // dimensions and gives the volume 0.
+  if (lda < n + 1) {
+    result = determinant_magnitude(out, lda, n, v);
+    return;
+  }
   const double l = 1.0 / std::sqrt(n + 2.0);
   const double w = 1.0 / (n + 1.0);
   Array1<double> c(n), x(n);

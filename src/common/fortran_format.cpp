@@ -15,6 +15,7 @@
 // path does not take).
 #include "common/fortran_format.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -630,6 +631,11 @@ void write_record(std::ostream& os, std::string_view layout,
   Runner(layout, values, buf).run(parsed_layout(layout));
   os << std::string_view(buf);
   if (buf.capacity() > (std::size_t{1} << 16)) std::string().swap(buf);
+}
+
+std::string count_field(int width, long long count) {
+  const int digits = static_cast<int>(std::to_string(count).size());
+  return "I" + std::to_string(std::max(width, digits));
 }
 
 }  // namespace semitri

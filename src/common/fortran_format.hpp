@@ -44,4 +44,8 @@ std::string format_record(std::string_view layout,
 void write_record(std::ostream& os, std::string_view layout,
                   const std::vector<FmtValue>& values);
 
+// The descriptor "Iw" of a count: the usual width, widened when the count
+// has more digits, so that a count is never written as asterisks.
+std::string count_field(int width, long long count);
+
 }  // namespace semitri

@@ -22,10 +22,7 @@ struct LevelCharge {
 LevelCharge discrete_level(double nt, double et, double g, double taun, double taup, double n,
                            double p, double dn, double dp, double nc, double nvsum, double gap,
                            double kt) {
-  // The degeneracy divides both n1 and p1, as in the level's
-  // recombination rate: one level, one pair of emission densities.
-  const double n1 = nc / g * std::exp(-et / kt);
-  const double p1 = nvsum / g * std::exp((et - gap) / kt);
+  const auto [n1, p1] = trap_emission(nc, nvsum, g, et, gap, kt);
   const double s = ((n + n1) / taun + (p + p1) / taup) / nt;
   // With n, p, n1 and p1 all vanishing (deep cold) the occupancy is
   // undetermined; the level then holds no charge.
@@ -44,6 +41,14 @@ LevelCharge discrete_level(double nt, double et, double g, double taun, double t
   }
   return q;
 }
+
+}  // namespace
+
+TrapEmission trap_emission(double nc, double nv, double g, double et, double gap, double kt) {
+  return {nc * g * std::exp(-et / kt), nv * std::exp((et - gap) / kt) / g};
+}
+
+namespace {
 
 template <bool kFermiDirac>
 void densities(const Settings& s, const Statistics* st, const CarrierFields& f,

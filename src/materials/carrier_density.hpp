@@ -51,4 +51,17 @@ void carrierdensityboltz(const Settings& s, const CarrierFields& f, Array1<doubl
 // acceptors (degeneracy 4) c = 1/(4 e^x + 1). Finite for every finite x.
 void dopant_ionisation(bool donor, double x, double kt, double& c, double& dc);
 
+// The emission densities of a discrete trap level at et eV below the
+// conduction-band edge with degeneracy g, for the band densities nc and nv
+// (heavy and light holes together): n1 = g nc exp(-et/kT) and
+// p1 = nv exp((et - gap)/kT) / g. Their product is nc nv exp(-gap/kT), the
+// intrinsic product, so that the level's occupancy at equilibrium does not
+// depend on its lifetimes and its net capture vanishes there. The trapped
+// charge and the level's recombination term both take them: one level, one
+// steady state.
+struct TrapEmission {
+  double n1 = 0.0, p1 = 0.0;
+};
+TrapEmission trap_emission(double nc, double nv, double g, double et, double gap, double kt);
+
 }  // namespace semitri

@@ -72,6 +72,23 @@ class Reader {
     if (i >= lines_.size()) bad_file(std::string("ends inside its $") + section + " section");
     return lines_[i++];
   }
+  // A count of section rows is checked against the lines of the file
+  // before anything is sized from it.
+  void rows_fit(size_t i, long long count, const char* section) {
+    const size_t left = lines_.size() - std::min(i, lines_.size());
+    if (count > static_cast<long long>(left))
+      bad_file(std::string("ends inside its $") + section + " section: it announces " +
+               std::to_string(count) + " lines, the file holds " + std::to_string(left) +
+               " more");
+  }
+  // The section closes right after its counted rows: a row more than the
+  // count would otherwise be passed over without a word.
+  void section_ends(size_t i, const char* end, const char* what) {
+    if (i < lines_.size() && !opens(lines_[i], end))
+      bad_line(static_cast<int>(i) + 1,
+               std::string(what) + " line more than the count of its section, where $" +
+                   end + " is expected");
+  }
   void mesh_format(size_t& i);
   void nodes(size_t& i);
   void elements(size_t& i);
@@ -152,6 +169,7 @@ void Reader::nodes(size_t& i) {
   if (negative && count > 0) bad_line(no, "a negative node count");
   g_.ngmshnode = static_cast<int>(count);
   say(os_, g_.ngmshnode);
+  rows_fit(i, count, "Nodes");
   g_.gmshnodex.allocate(g_.ngmshnode);
   g_.gmshnodey.allocate(g_.ngmshnode);
   for (int n = 1; n <= g_.ngmshnode; ++n) {
@@ -169,6 +187,7 @@ void Reader::nodes(size_t& i) {
     g_.gmshnodex(n) = x;
     g_.gmshnodey(n) = y;
   }
+  section_ends(i, "EndNodes", "a node");
 }
 
 void Reader::elements(size_t& i) {
@@ -178,6 +197,7 @@ void Reader::elements(size_t& i) {
   int count = 0;
   if (read_row(next(i, "Elements"), {&count}) != 0 || count < 0)
     bad_line(no, "the element count");
+  rows_fit(i, count, "Elements");
   raw_.reserve(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
     RawElement r;
@@ -205,6 +225,7 @@ void Reader::elements(size_t& i) {
     }
     raw_.push_back(r);
   }
+  section_ends(i, "EndElements", "an element");
 }
 
 // Drops exact repeats (an element of two physical groups is written once per

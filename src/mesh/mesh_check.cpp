@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <unordered_set>
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
@@ -66,14 +65,14 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
 
   // Triangles: node numbers, use of every node, area and orientation.
   std::vector<char> used(static_cast<size_t>(nn) + 1, 0);
-  std::unordered_set<uint64_t> edges;
-  edges.reserve(static_cast<size_t>(ne) * 3);
   std::map<int, int> surface_sign;  // surface -> sign of its first triangle
   for (int i = 1; i <= nn; ++i)
     if (!std::isfinite(m.xnode(i)) || !std::isfinite(m.ynode(i)))
       p.add("node " + str(i) + " has the coordinates " + std::to_string(m.xnode(i)) + " " +
             std::to_string(m.ynode(i)) + ", not finite numbers");
-  // Every side of a sound triangle: (smaller node, larger node, triangle, third node).
+  // Every side of a triangle: (smaller node, larger node, triangle, third
+  // node); the third node is 0 for the sides of a zero-area triangle, which
+  // count as edges of the mesh but take no part in the fold test.
   struct Side {
     uint64_t key;
     int elem, third;
@@ -88,9 +87,6 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       continue;
     }
     used[a] = used[b] = used[c] = 1;
-    edges.insert(edge_key(a, b));
-    edges.insert(edge_key(b, c));
-    edges.insert(edge_key(c, a));
     const double x1 = m.xnode(a), y1 = m.ynode(a);
     const double x2 = m.xnode(b) - x1, y2 = m.ynode(b) - y1;
     const double x3 = m.xnode(c) - x1, y3 = m.ynode(c) - y1;
@@ -100,6 +96,9 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
     if (!(std::abs(det) > 1e-12 * scale)) {
       p.add("triangle " + str(e) + " (nodes " + str(a) + " " + str(b) + " " + str(c) +
             ") has zero area");
+      sides.push_back({edge_key(a, b), e, 0});
+      sides.push_back({edge_key(b, c), e, 0});
+      sides.push_back({edge_key(c, a), e, 0});
       continue;
     }
     sides.push_back({edge_key(a, b), e, c});
@@ -130,7 +129,8 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
     while (j < sides.size() && sides[j].key == sides[i].key) ++j;
     for (size_t k = i + 1; k < j; ++k)
       for (size_t l = i; l < k; ++l)
-        if (side_of(sides[k]) == side_of(sides[l])) {
+        if (sides[k].third != 0 && sides[l].third != 0 &&
+            side_of(sides[k]) == side_of(sides[l])) {
           const int a = static_cast<int>(sides[i].key >> 32);
           const int b = static_cast<int>(sides[i].key & 0xffffffffu);
           p.add("triangles " + str(sides[l].elem) + " and " + str(sides[k].elem) +
@@ -144,6 +144,11 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       if (!used[i]) p.add("node " + str(i) + " is a vertex of no triangle");
 
   if (!lists_ok) return p.finish();
+  auto is_edge = [&](uint64_t key) {
+    auto at = std::lower_bound(sides.begin(), sides.end(), key,
+                               [](const Side& s, uint64_t k) { return s.key < k; });
+    return at != sides.end() && at->key == key;
+  };
 
   // Objects: lengths against the arrays, filled entries, edges on the mesh.
   const int ln = m.objectnode.extent(1), le = m.objectedge.extent(2);
@@ -172,7 +177,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       if (!in_range(a) || !in_range(b))
         p.add(obj + " edge " + str(j) + " has the nodes " + str(a) + " " + str(b) +
               ", outside 1.." + str(nn));
-      else if (a == b || !edges.count(edge_key(a, b)))
+      else if (a == b || !is_edge(edge_key(a, b)))
         p.add(obj + " edge " + str(j) + " (" + str(a) + ", " + str(b) +
               ") is not an edge of the mesh");
     }

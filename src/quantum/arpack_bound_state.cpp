@@ -119,8 +119,11 @@ void arnoldi_states(Simulation& sim, double offset, double emax, double emin, bo
   std::vector<int> select(ncv), iparam(11), ipntr(14);
   const char bmat[] = "I";
   const char which[] = "SR";
+  // ARPACK returns the iterations taken in iparam(3), one past the limit
+  // when it stops there.
+  const int max_updates = 2000;
   iparam[0] = 1;
-  iparam[2] = 2000;
+  iparam[2] = max_updates;
   iparam[6] = 2;
   int ido = 0, info = 0, counter = 0;
   Array1<double> xa(std::max(n, 0)), ya(std::max(n, 0)), sol(std::max(n, 0));
@@ -150,7 +153,7 @@ void arnoldi_states(Simulation& sim, double offset, double emax, double emin, bo
     ok = false;
   }
   if (ok && info == 1)
-    say(out, "Warning! The Arnoldi iteration stopped at its limit of", iparam[2],
+    say(out, "Warning! The Arnoldi iteration stopped at its limit of", max_updates,
         "update iterations: only its", iparam[4], "converged values are used");
   else if (ok && info > 1)
     say(out, "Warning! The Arnoldi iteration ended with info =", info,

@@ -158,7 +158,8 @@ void calwave2(Simulation& sim, double, double, double) {
   qderiv.fill(0.0);
   const std::vector<AnchorLine> lines = anchor_lines(mesh);
   std::ofstream side = open_side_file(sim);
-  write_record(side, "(I3)", {static_cast<int>(lines.size())});
+  const int nl = static_cast<int>(lines.size());
+  write_record(side, "(" + count_field(3, nl) + ")", {nl});
   const LineGrid g = line_grid(s);
   int j0 = 1;
   grid_index(s.schrodnpar[3] / g.dy, g.n, j0);

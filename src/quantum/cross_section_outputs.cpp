@@ -175,7 +175,9 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
 
   const std::vector<AnchorLine> lines = anchor_lines(mesh);
   const int nl = static_cast<int>(lines.size());
-  write_record(f.wv, "(I3)", {nl});
+  // Counts widen their usual field when they have more digits: a state or
+  // line count written as asterisks would leave the records unreadable.
+  write_record(f.wv, "(" + count_field(3, nl) + ")", {nl});
   mesh.qdens.fill(0.0);
 
   // Per-line tables, one column per line.
@@ -234,8 +236,8 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
     efref(l) = efn(jref);
     write_record(f.wv, "(2(ES14.6,1X))", {x * 1e4, ec(jref)});
     if (el.nst > 0) map_line_to_nodes(mesh, nodes, g, el.dens, el.e(el.nst), mesh.qdens);
-    write_record(f.wv, "(I2,1X,L1)", {el.nst, el.nst > 0});
-    write_record(f.wv, "(I5)", {s.nschpoint});
+    write_record(f.wv, "(" + count_field(2, el.nst) + ",1X,L1)", {el.nst, el.nst > 0});
+    write_record(f.wv, "(" + count_field(5, s.nschpoint) + ")", {s.nschpoint});
     write_record(f.wv, "(E13.4)", {dy});
     write_record(f.wv, "(F6.1)", {s.devicetemp});
     for (int k = 1; k <= el.nst; ++k) {
@@ -274,7 +276,7 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   const Array1<double> fec = lateral_quotients(ecref, xline);
   const Array1<double> fef = lateral_quotients(efref, xline);
   write_record(f.fee, "('EXPORTED CROSS SECTION DATA')", {});
-  write_record(f.fee, "(I3,' 5 5')", {nl});
+  write_record(f.fee, "(" + count_field(3, nl) + ",' 5 5')", {nl});
   for (const char* text : {"('x coordinate')", "('Electric Field')", "('E Field X')",
                            "('E Field Y')", "('Electron QFL')"})
     write_record(f.fee, text, {});

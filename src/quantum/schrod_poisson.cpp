@@ -55,9 +55,18 @@ void schrodpoisson(Simulation& sim, double& err, double vg, double vs, double vd
       if (std::abs(err) <= tol) break;
     }
   }
-  if (!(std::abs(err) <= tol))
-    say(sim.out, "Warning: the Schrodinger-Poisson loop stopped at the iteration limit", limit,
-        "without convergence; the last Poisson error is", err);
+  if (std::abs(err) <= tol) return;
+  say(sim.out, "Warning: the Schrodinger-Poisson loop stopped at the iteration limit", limit,
+      "without convergence; the last Poisson error is", err);
+  // The point's result is then no solution of the quantum-corrected
+  // equations: it counts with the unconverged points of the sweep, which
+  // set the run's exit status.
+  State& st = sim.state;
+  if (st.converged) {
+    st.converged = false;
+    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
+                                   free_item(vs) + ")");
+  }
 }
 
 }  // namespace semitri

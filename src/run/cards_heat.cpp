@@ -69,6 +69,13 @@ void card_heatsolvebytime(DeckReader& rd, Simulation& sim) {
         "must be positive, Program stop");
     stop_run(1);
   }
+  // Every run by time starts its lattice at this temperature; the carrier
+  // statistics and the band parameters need it above 0 K.
+  if (!(s.heattinit > 0.0)) {
+    say(rd.out, "Error in $heatsolvebytime: the initial temperature heattinit =", s.heattinit,
+        "K must be positive, Program stop");
+    stop_run(1);
+  }
   if (s.heatnsteps < 0) {
     say(rd.out, "Error in $heatsolvebytime: the step number heatnsteps =", s.heatnsteps,
         "is negative, Program stop");

@@ -104,10 +104,19 @@ void card_usefeast(DeckReader&, Simulation& sim) { sim.settings.usefeast = true;
 void card_eigencalel(DeckReader& rd, Simulation& sim) {
   double* e = sim.settings.eigencalel;
   const int st = rd.read(ReadKind::status, {&e[1], &e[2], &e[3]});
-  // The third value is the width of the Gaussian broadening of the spectra.
-  if (st == 0 && !(e[3] > 0.0)) {
+  // The third value is the width of the Gaussian broadening of the spectra
+  // (0 gives a sharp absorption edge).
+  if (st == 0 && !(e[3] >= 0.0)) {
     say(rd.out, "Error in $eigencalEl: the broadening width", e[3],
-        "must be positive, Program stop");
+        "must not be negative, Program stop");
+    stop_run(1);
+  }
+  // The gain divides by the second value while the luminescence multiplies
+  // by it: with the first value set, a zero second value gives no
+  // luminescence and an infinite gain.
+  if (st == 0 && e[1] != 0.0 && e[2] == 0.0) {
+    say(rd.out, "Error in $eigencalEl: the second value must not be 0 when the first is",
+        e[1], ", Program stop");
     stop_run(1);
   }
 }

@@ -181,7 +181,11 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   // Stages.
   rd.read_row(kRowWidth);
   row_values_nostatus(rd, err_line, 0, {&s.nionstage, &s.ionmovepar2});
-  const int nst = s.nionstage > 0 ? s.nionstage : 0;
+  // A negative count would run no migration without a word.
+  if (s.nionstage < 0)
+    refuse(rd, "Error in $Withionmove: the stage number " + std::to_string(s.nionstage) +
+                   " is negative, Program stop");
+  const int nst = s.nionstage;
   s.ionstagetype.allocate(nst);
   s.ionstagedur.allocate(nst);
   s.ionstagedt.allocate(nst);
@@ -231,7 +235,10 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   // Species.
   rd.read_row(kRowBuffer);
   row_values_nostatus(rd, err_line, 0, {&s.nionspecies});
-  const int nsp = s.nionspecies > 0 ? s.nionspecies : 0;
+  if (s.nionspecies < 0)
+    refuse(rd, "Error in $Withionmove: the species number " + std::to_string(s.nionspecies) +
+                   " is negative, Program stop");
+  const int nsp = s.nionspecies;
   s.ionsign.allocate(nsp);
   {
     std::vector<ListTarget> t;

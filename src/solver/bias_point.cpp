@@ -14,6 +14,7 @@
 #include "run/stages.hpp"
 #include "solver/constant_ig.hpp"
 #include "solver/landscape.hpp"
+#include "solver/outer_mixing.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "solver/poisson_contacts.hpp"
 #include "solver/poisson_newton.hpp"
@@ -93,6 +94,11 @@ double one_iteration(Simulation& sim, double setd, double sets) {
   Settings& s = sim.settings;
   State& st = sim.state;
   const double t0 = cpu_seconds();
+  // A point driven by an insulated gate alone carries no current: its
+  // carriers stay at the equilibrium Fermi level, which is what the
+  // continuity equations give there.
+  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  if (biased) mix_outer_state(sim);
   ++st.iteration;
   poissonnewton(sim, st.iteration, st.error, st.damping);
   if (!std::isfinite(st.error))
@@ -102,11 +108,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     landscape_pass(sim);
-  // A point driven by an insulated gate alone carries no current: its
-  // carriers stay at the equilibrium Fermi level, which is what the
-  // continuity equations give there.
-  const bool insulated_gate_only = gate_bias_without_current(sim);
-  if (point_is_biased(sim) && !insulated_gate_only)
+  if (point_is_biased(sim) && !gate_bias_without_current(sim))
     biased_steps(sim, setd, sets);
   else
     equilibrium_levels(sim);
@@ -159,15 +161,23 @@ bool gate_bias_without_current(const Simulation& sim) {
     return false;
   // A gate node carries carriers when it lies in a semiconductor: an
   // intrinsic density that is not negligible, or doping (a doped wide-gap
-  // semiconductor has ni far below any threshold and still conducts).
+  // semiconductor has ni far below any threshold and still conducts), or a
+  // gate barrier that gives the node's bands a density that is not
+  // negligible (an undoped wide-gap layer under a Schottky gate conducts,
+  // an oxide under its gate does not).
+  const double kt = kBoltzmannEv * s.opertemp;
   for (int o = 1; o <= mesh.nobject; ++o) {
     const PoissonContact kind = poisson_contact_kind(mesh.objectinfo(3, o));
     if (kind != PoissonContact::gate && kind != PoissonContact::steady_gate) continue;
     for (int j = 1; j <= mesh.objectinfo(1, o); ++j) {
       const int i = mesh.objectnode(j, o);
-      if (i >= 1 && i <= mesh.nnode &&
-          (!(mesh.ninode(i) < kInsulatorNi) || mesh.dopnode(i) != 0.0))
-        return false;
+      if (i < 1 || i > mesh.nnode) continue;
+      if (!(mesh.ninode(i) < kInsulatorNi) || mesh.dopnode(i) != 0.0) return false;
+      const double edge = gate_band_edge(sim, kind, i);
+      const double electrons = mesh.ncnode(i) * std::exp(-edge / kt);
+      const double holes =
+          (mesh.nvnode(i) + mesh.nvlhnode(i)) * std::exp((edge - mesh.gapnode(i)) / kt);
+      if (!(electrons < kInsulatorNi) || !(holes < kInsulatorNi)) return false;
     }
   }
   // Schottky boundaries driven by the gate voltage emit carriers, and so do
@@ -183,6 +193,7 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
   State& st = sim.state;
   const Settings& s = sim.settings;
   st.converged = false;
+  st.mixing.reset();
   while ((std::abs(st.error) > s.convtol || st.iteration < 5) && st.iteration < s.maxiter) {
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
@@ -213,6 +224,7 @@ void biaspointsolve(Simulation& sim, double& error, double, double vsset, double
   st.tprevious.allocate(mesh.nnode);
   st.tprevious.fill(s.opertemp);
   double cpu = 0.0;
+  st.mixing.reset();
   while ((std::abs(st.error) > s.convtol || st.iteration <= 3) && st.iteration < s.maxiter)
     cpu = one_iteration(sim, vdset, vsset);
   st.converged = std::abs(st.error) <= s.convtol;

@@ -16,8 +16,9 @@ void contactfermibounds(Simulation& sim);
 bool point_is_biased(const Simulation& sim);
 
 // True when the only drive is the gate, every gate contact lies on an
-// insulator and there is no generation: no carrier can flow, and the carriers
-// of the device stay at the equilibrium Fermi level.
+// insulator (undoped, a negligible intrinsic density, and bands that the gate
+// barrier leaves empty) and there is no generation: no carrier can flow, and
+// the carriers of the device stay at the equilibrium Fermi level.
 bool gate_bias_without_current(const Simulation& sim);
 
 // The sweep's iteration of the present bias point: "-Solve " line per

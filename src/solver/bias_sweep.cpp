@@ -19,6 +19,7 @@
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/bias_start.hpp"
 #include "solver/constant_ig.hpp"
 #include "solver/landscape.hpp"
 #include "solver/poisson_assembly.hpp"
@@ -47,6 +48,7 @@ void flat_start(Simulation& sim, bool neutral) {
   sim.systems.efp.fill(level);
   sim.systems.potential.fill(level);
   if (neutral) neutral_start_levels(sim);
+  sim.state.starts.clear();
 }
 
 // A bias of the progress line: six significant digits, so that the sums of
@@ -170,11 +172,13 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
     st.constigcount = 0;
   }
   const double vg = st.vgate;
+  bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
   if (!st.converged)
     st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
                                    free_item(vs) + ")");
   post_point_steps(sim, vd, vg, vs);
+  record_bias_point(sim, vg, vs, vd);
 }
 
 void biassweep(Simulation& sim) {
@@ -183,6 +187,8 @@ void biassweep(Simulation& sim) {
   sweep_start(sim);
   double lastgate = s.vgstart, lastdrain = s.vdstart;
   while (st.repeatsweep) {
+    // A new pass (new trap memory) is no continuation of the points before.
+    st.starts.clear();
     if (std::abs(lastgate - s.vgstart) > 14.0) flat_start(sim, true);
     const int ngate = sweep_count(sim, s.vgstart, s.vgstop, s.vgstep, "gate");
     // The points of this pass, for the progress line of each point.

@@ -54,16 +54,20 @@ double gate_barrier(const Simulation& sim, int node) {
 
 }  // namespace
 
+double gate_band_edge(const Simulation& sim, PoissonContact kind, int node) {
+  return gate_barrier(sim, node) +
+         (kind == PoissonContact::gate ? sim.settings.secondgatebarrier : 0.0);
+}
+
 double poisson_contact_value(Simulation& sim, PoissonContact kind, int node, int iter) {
   const Settings& s = sim.settings;
   const State& st = sim.state;
   switch (kind) {
     case PoissonContact::gate:
       if (iter == -2) return gate_barrier(sim, node) - s.pulsevoltage - s.vshift;
-      return gate_barrier(sim, node) + s.secondgatebarrier - st.vgate - st.constigoffset -
-             s.vshift;
+      return gate_band_edge(sim, kind, node) - st.vgate - st.constigoffset - s.vshift;
     case PoissonContact::steady_gate:
-      return gate_barrier(sim, node) - st.vgate - st.constigoffset - s.vshift;
+      return gate_band_edge(sim, kind, node) - st.vgate - st.constigoffset - s.vshift;
     case PoissonContact::source:
       return contact_band_edge(sim, s.addsourceworkfunc, s.sourceworkfunc, s.addsourcesb,
                                s.sourcesb, s.constvbsource, node) -

@@ -19,6 +19,11 @@ PoissonContact poisson_contact_kind(int code);
 // mode: gates at the pulse voltage, values also into pulsesol.
 void setcontactpoisson(Simulation& sim, int iter);
 
+// The conduction-band edge above the gate's Fermi level at a node of a gate
+// contact (kind gate or steady_gate), eV: the gate barrier, with the second
+// gate's added barrier for the gate kind.
+double gate_band_edge(const Simulation& sim, PoissonContact kind, int node);
+
 // The Poisson value of a contact node (eV) for the present bias.
 double poisson_contact_value(Simulation& sim, PoissonContact kind, int node, int iter);
 

@@ -10,8 +10,10 @@ inline constexpr int kBiasTagWidth = 30;
 
 // The bias tag of the voltages (V) and the loop number: "vd" vd, "vg" vg,
 // "vs" vs in fixed-point fields of three decimals whose width depends on the
-// value, then "-Loop-" and the loop number for loops 1 to 99; cut or padded
-// with blanks to 30 characters.
+// value (a value that its field would hold only with leading blanks or
+// asterisks takes the columns it needs instead), then "-Loop-" and the loop
+// number for loops from 1 on; padded with blanks to 30 characters, a longer
+// tag kept whole.
 std::string biastag(double vg, double vs, double vd, int loop);
 
 // A per-bias file: outfilename and the tag without their trailing blanks,

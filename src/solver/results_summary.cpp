@@ -16,13 +16,6 @@ namespace semitri {
 
 namespace {
 
-// The integer field of an iteration count: the usual width, widened when the
-// count has more digits, so that a count is never printed as asterisks.
-std::string count_field(int width, int count) {
-  const int digits = static_cast<int>(std::to_string(count).size());
-  return "I" + std::to_string(std::max(width, digits));
-}
-
 
 constexpr int kMaxListedRegions = 500;
 

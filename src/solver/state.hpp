@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <string>
-
 #include "common/array.hpp"
+#include "solver/bias_start.hpp"
+#include "solver/outer_mixing.hpp"
 #include "solver/result_names.hpp"
 
 namespace semitri {
@@ -43,6 +43,7 @@ struct State {
   bool relaxlatch = false;      // heat-relaxation latch of the point
   int rescorrections = 0;       // series-resistor corrections made at the point
   bool converged = false;       // the last point met convtol before maxiter
+  OuterMixing mixing;           // acceleration history of the present point
   // The bias points of the sweep that did not converge, as "(vd, vg, vs)"
   // texts; a run that has any ends with kUnconvergedStatus.
   std::vector<std::string> unconvergedpoints;
@@ -52,6 +53,7 @@ struct State {
   bool repeatsweep = true;      // repeat-the-sweep flag of the trap-memory mode
   double vsset = 0.0;           // source set value of the sweep
   Array1<double> tprevious;     // temperatures before the last relaxed heat solve
+  StartHistory starts;          // converged points of the sweep line, for the next start
 
   // Result naming: the bias tag of the last result-file call (30 characters,
   // blank-padded).

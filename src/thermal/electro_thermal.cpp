@@ -1,7 +1,9 @@
 #include "thermal/electro_thermal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
 
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
@@ -76,8 +78,9 @@ void write_step_files(Simulation& sim, const std::string& tag) {
   write_jemu(sim, jemu);
 }
 
-// The electrical state at the present temperatures.
-void resolve(Simulation& sim, double vd, double vg, double vs, double& err, double& damping,
+// The electrical state at the present temperatures. Returns whether the
+// last Poisson update met the tolerance, as a bias point is judged.
+bool resolve(Simulation& sim, double vd, double vg, double vs, double& err, double& damping,
              double tol) {
   const Settings& s = sim.settings;
   err = 1.0;
@@ -99,6 +102,17 @@ void resolve(Simulation& sim, double vd, double vg, double vs, double& err, doub
     if (j % 500 == 0) writeresults(sim, j, err, vg, vs, vd, 0);
     if (std::abs(err) <= tol && j - 1 >= kMinIterations) break;
   }
+  return std::abs(err) <= tol;
+}
+
+// A re-solve that ended at maxiter: said on the console and counted with the
+// bias points that did not converge, so that the run's status tells it.
+void report_unconverged_resolve(Simulation& sim, double vd, double vg, double vs, int c,
+                                double err) {
+  say(sim.out, "Warning: the electro-thermal re-solve at heat step", c, "did not converge in",
+      std::max(0, sim.settings.maxiter - 1), "iterations; the last Poisson error is", err);
+  sim.state.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
+                                        free_item(vs) + ") at heat step " + std::to_string(c));
 }
 
 }  // namespace
@@ -125,16 +139,19 @@ void electrothermalsolve(Simulation& sim, std::string& tag, double vd, double vg
     if (electrothermal_resolve_due(c, u, mean, reference)) {
       s.devicetemp = mean;
       reference = mean;
-      if (s.usechannelavet) {
+      if (s.usechannelavet)
         for (int i = 1; i <= m.nnode; ++i) {
           sys.tlatticesave(i) = sys.tlattice(i);
           if (in_channel(s, m.xnode(i), m.ynode(i))) sys.tlattice(i) = mean;
         }
-        element_temperatures(sim);
-        updatethermaldos(sim);
-      }
+      // The band parameters of the temperatures the electrical state is
+      // solved at: a re-solve before the first heat step would otherwise see
+      // those of the bias point's temperatures.
+      element_temperatures(sim);
+      updatethermaldos(sim);
       tag = electrothermal_tag(vd, vg, vs, c);
-      resolve(sim, vd, vg, vs, err, damping, tol);
+      if (!resolve(sim, vd, vg, vs, err, damping, tol))
+        report_unconverged_resolve(sim, vd, vg, vs, c, err);
       if (s.usechannelavet)
         for (int i = 1; i <= m.nnode; ++i) sys.tlattice(i) = sys.tlatticesave(i);
       write_step_files(sim, tag);

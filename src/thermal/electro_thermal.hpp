@@ -18,8 +18,9 @@ bool electrothermal_resolve_due(int c, int u, double mean, double reference);
 // ".TandV" and ".JEMu" pair for step 0 and for every re-solve (tag filled
 // with its step, step left at heatnsteps + 1), one heattimestep per step.
 // A re-solve iterates Poisson and, under bias, the continuity steps until
-// |err| <= tol after at least five iterations, or maxiter; err and damping
-// are the sweep's own and carry on.
+// |err| <= tol after at least five iterations, or maxiter (a re-solve that
+// ends there unconverged is reported and counted with the bias points that
+// did not converge); err and damping are the sweep's own and carry on.
 void electrothermalsolve(Simulation& sim, std::string& tag, double vd, double vg, double vs,
                          int& step, double& err, double& damping, double tol);
 

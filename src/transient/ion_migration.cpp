@@ -61,6 +61,7 @@ const IonStagePlan& IonClock::begin_stage(int k) {
   plan_ = ion_stage_plan(s_, k);
   tend_ += s_.ionstagedur(k);
   stagestep_ = 0;
+  changes_ = 0;
   return plan_;
 }
 
@@ -70,7 +71,13 @@ IonStepEvents IonClock::step() {
   ++stagestep_;
   IonStepEvents ev;
   ev.snapshot = plan_.snapshot_every >= 1 && count_ % plan_.snapshot_every == 0;
-  ev.change = plan_.ramp && plan_.steps_per_change >= 1 && stagestep_ % plan_.steps_per_change == 0;
+  // A ramp makes its nchanges voltage changes and then holds the end
+  // voltage: the steps after the last change (a change interval that is no
+  // whole number of time steps, or the overshoot step of the stage) would
+  // otherwise carry the voltage past it.
+  ev.change = plan_.ramp && plan_.steps_per_change >= 1 && changes_ < plan_.nchanges &&
+              stagestep_ % plan_.steps_per_change == 0;
+  if (ev.change) ++changes_;
   ev.resolve = s_.ionmovewithpoisson && stagestep_ % plan_.resolve_every == 0;
   return ev;
 }

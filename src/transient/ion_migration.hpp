@@ -54,6 +54,7 @@ class IonClock {
   int stage_ = 0;
   double t_ = 0.0, tend_ = 0.0;
   int count_ = 0, stagestep_ = 0;
+  int changes_ = 0;  // voltage changes made in the present stage
 };
 
 // The step matrix of species s in stage k: dt times the drift-diffusion

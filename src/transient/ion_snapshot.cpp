@@ -1,6 +1,5 @@
 #include "transient/ion_snapshot.hpp"
 
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -12,23 +11,9 @@
 
 namespace semitri {
 
-namespace {
-
-// A voltage with three decimals in as many columns as it needs: the fixed
-// field of the bias tag where the value fits it without blanks, and never
-// blanks or asterisks in a name.
-std::string voltage_piece(const char* label, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v + 0.0);  // + 0.0: no sign on a zero
-  return std::string(label) + buf;
-}
-
-}  // namespace
-
 std::string ion_snapshot_tag(double vg, double vs, double vd, int n) {
-  std::string tag = voltage_piece("vd", vd) + voltage_piece("vg", vg) + voltage_piece("vs", vs);
-  if (n >= 1) tag += "-Loop-" + std::to_string(n);
-  return tag;
+  // The voltages as the field files name them; + 0.0 puts no sign on a zero.
+  return trim_right(biastag(vg + 0.0, vs + 0.0, vd + 0.0, n));
 }
 
 void writeionsnapshot(Simulation& sim, double vg, double vs, double vd, int n) {

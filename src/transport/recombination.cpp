@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
+#include "materials/carrier_density.hpp"
 #include "transport/element_fields.hpp"
 #include "transport/statistics_link.hpp"
 
@@ -62,9 +63,8 @@ NodeRecombination node_recombination(const Settings& s, const Statistics& st, co
     if (s.usetraps && s.ntraplevel >= 1) {
       for (int l = 1; l <= s.ntraplevel; ++l) {
         if (m.trapnode1(l, i) == 0.0) continue;
-        const double et = m.trapnode2(l, i), g = m.trapnode3(l, i);
-        const double n1 = m.ncnode(i) / g * std::exp(-et / kt);
-        const double p1 = nv / g * std::exp((et - gap) / kt);
+        const auto [n1, p1] =
+            trap_emission(m.ncnode(i), nv, m.trapnode3(l, i), m.trapnode2(l, i), gap, kt);
         r.ksrh += 1.0 / (m.trapnode5(l, i) * (n + n1) + m.trapnode4(l, i) * (p + p1));
       }
     }

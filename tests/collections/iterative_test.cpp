@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -289,6 +290,49 @@ TEST(IterativeDrivers, UnmetTolerancesAreReported) {
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(info, 1);
   EXPECT_LT(residual_norm(a, x, b), 1e-10);  // the best iterate is still returned
+  // A system holding a NaN or an infinity never meets a tolerance: the
+  // residual that is not a number counts as a stall and the solve ends.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double entry, load;
+  } bad[] = {{"NaN in the matrix", nan, 1.0}, {"infinite load", 2.0, inf}};
+  for (const auto& c : bad)
+    for (Driver d : {fgmresilut, fgmresilu0}) {
+      sprsmatrix m = five_point(4, 0.0);
+      m.val(m.rowptr(6)) = c.entry;
+      Array1<double> rhs = load(m.n), z(m.n);
+      rhs(7) = c.load;
+      info = -1;
+      r = run_catching([&](std::ostream& os) { d(os, m.n, m, rhs, z, info, 1e-8); });
+      EXPECT_FALSE(r.stopped) << c.name;
+      EXPECT_EQ(info, 1) << c.name;
+      EXPECT_NE(r.console.find("The system walltime="), std::string::npos) << c.name;
+    }
+  // CG on such a system never calls it solved: the solver reports the
+  // failure and the run stops.
+  struct CgCase {
+    const char* name;
+    int entry;  // the entry changed: 1 the first diagonal, 2 the entry (1, 2)
+    double value, load;
+  } cg_bad[] = {{"NaN in the upper triangle", 2, nan, 1.0},
+                {"infinity in the matrix", 2, inf, 1.0},
+                {"infinite load", 1, 4.0, inf},
+                {"NaN in the load", 1, 4.0, nan}};
+  for (const auto& c : cg_bad) {
+    sprsmatrix m = five_point(4, 0.0);
+    m.val(c.entry) = c.value;
+    Array1<double> rhs = load(m.n), z(m.n);
+    rhs(2) = c.load;
+    r = run_catching([&](std::ostream& os) { cgsolve(os, m.n, m, rhs, z, info); });
+    EXPECT_TRUE(r.stopped) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.console.find("has been solved"), std::string::npos) << c.name << r.console;
+    EXPECT_NE(r.console.find("This example FAILED as the solver has returned the ERROR code"),
+              std::string::npos)
+        << c.name << r.console;
+  }
   // CG on the Hilbert matrix of order 10 cannot meet 1e-9 in 10 iterations.
   const sprsmatrix h = from_rows(10, [](int i) {
     Row row;

@@ -232,6 +232,21 @@ TEST(NDimensionalRules, DegenerateSimplexAndIllegalDimensions) {
   EXPECT_EQ(r.console,
             " \n DGE_CHECK - Illegal LDA  < N.\n   LDA = 2\n   N =   3\n"
             " \n DGE_FA - Fatal error!\n   Illegal dimensions.\n");
+  // The rule on such an array: the same lines and the result 0, with no
+  // vertex read from beyond the rows the array holds.
+  int calls = 0;
+  r = run_catching([&](std::ostream& os) {
+    Array2<double> v(2, 3);
+    double result = 1.0;
+    simplex_rule_nd(os, [&](int, const Array1<double>&) { return static_cast<double>(++calls); },
+                    2, 2, v, result);
+    EXPECT_EQ(result, 0.0);
+  });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(r.console,
+            " \n DGE_CHECK - Illegal LDA  < N.\n   LDA = 2\n   N =   3\n"
+            " \n DGE_FA - Fatal error!\n   Illegal dimensions.\n");
 }
 
 }  // namespace

@@ -394,6 +394,14 @@ TEST(TriangleRules, HelpersMapARuleOntoTriangles) {
 }
 
 TEST(IteratedGaussRules, ExactForPolynomialsOfTheirOrder) {
+  // On [-1, 2] every power through x^31 is exact, x^32 is not.
+  RuleRow interval{"interval", 31, 1e-13, [](const Exponents& e) {
+                     return gauss16_interval([&](double x) { return power(x, e[0]); }, -1.0, 2.0);
+                   }};
+  EXPECT_EQ(measured_degree(1, 33, interval.integrate, [](const Exponents& e) {
+              return test::box_monomial(e, {-1.0}, {2.0});
+            }, interval.tol),
+            31);
   EXPECT_NEAR(gauss16_interval([](double x) { return power(x, 31); }, 0.0, 1.0), 1.0 / 32.0,
               1e-15);
   EXPECT_EQ(gauss16_interval([](double x) { return x; }, 2.0, 2.0), 0.0);

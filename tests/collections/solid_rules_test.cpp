@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "collections/ball3_rules.hpp"
 #include "collections/cube_rules.hpp"
@@ -236,7 +237,7 @@ TEST(TetrahedronRules, EveryRuleIsExactToItsDegree) {
                     tetra_rule64(mono3(e), t.x, t.y, t.z, result);
                     return result;
                   }});
-  for (int order = 1; order <= 4; ++order)
+  for (int order = 1; order <= 9; ++order)
     rows.push_back({"product " + std::to_string(order), 2 * order - 1, 1e-12,
                     [&, order](const Exponents& e) {
                       std::ostringstream os;
@@ -244,7 +245,12 @@ TEST(TetrahedronRules, EveryRuleIsExactToItsDegree) {
                       tetra_tproduct(os, mono3(e), order, t.x, t.y, t.z, result);
                       return result;
                     }});
-  expect_degrees(rows, [&](const Exponents& e) { return t.exact(e); }, 1.0);
+  // The rows share the exact values: each is expanded once.
+  std::map<Exponents, double> exact;
+  expect_degrees(rows, [&](const Exponents& e) {
+    auto it = exact.find(e);
+    return it != exact.end() ? it->second : exact[e] = t.exact(e);
+  }, 1.0);
 
   EXPECT_DOUBLE_EQ(tetra_absdet(t.x, t.y, t.z), 3.0);
   EXPECT_DOUBLE_EQ(tetra_measure(t.z, t.y, t.x), 0.5);

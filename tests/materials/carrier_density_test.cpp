@@ -265,8 +265,8 @@ TEST(CarrierDensity, DopantIonisation) {
 }
 
 TEST(CarrierDensity, DiscreteLevelsAtEquilibriumAndSummed) {
-  // The steady-state empty fraction of a donor-like level under its
-  // lifetimes, with n1 = Nc/g exp(-Et/kT) and p1 = Nv/g exp((Et - Eg)/kT).
+  // At equilibrium n p = n1 p1, so a donor-like level's empty fraction is
+  // n1/(n + n1) whatever the lifetimes (n1 = g Nc exp(-Et/kT)).
   for (auto [taun, taup] : {std::pair{1e-9, 1e-9}, std::pair{1e-7, 3e-10}}) {
     Device d(1, 1);
     d.potential(1) = 0.45;
@@ -275,11 +275,8 @@ TEST(CarrierDensity, DiscreteLevelsAtEquilibriumAndSummed) {
     d.run(Stat::boltzmann);
     const Mesh& m = d.sim.mesh;
     const double kt = kt_at(300.0);
-    const double n1 = kNc / g * std::exp(-et / kt);
-    const double p1 = (kNv + kNvl) / g * std::exp((et - kGap) / kt);
-    const double n = m.ndens(1), p = m.pdens(1);
-    EXPECT_NEAR(m.trapocc(1) / nt,
-                (n1 / taun + p / taup) / ((n + n1) / taun + (p + p1) / taup), 1e-12);
+    const double n1 = kNc * g * std::exp(-et / kt);
+    EXPECT_NEAR(m.trapocc(1) / nt, n1 / (m.ndens(1) + n1), 1e-12);
   }
   // Two levels: the sum of each alone, in both routines.
   for (Stat stat : {Stat::fermi, Stat::boltzmann}) {

@@ -234,6 +234,13 @@ TEST(GmshReader, DamagedFilesStopNamingTheFileAndLine) {
        "ends inside its $Nodes section"},
       {"short element line", replace("2 2 101 7 1 6 4", "2 2 101 7 1 6"),
        "line 16 of the gmsh"},
+      {"a node line more than its count", replace("$Nodes\n6\n", "$Nodes\n5\n"),
+       "damaged.msh: a node line more than the count"},
+      {"an element line more than its count", replace("$Elements\n4\n", "$Elements\n3\n"),
+       "damaged.msh: an element line more than the count"},
+      {"a count past the end of the file",
+       replace("$Elements\n4\n", "$Elements\n2000000000\n"),
+       "ends inside its $Elements section: it announces 2000000000 lines, the file holds 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "numerics/sprs_entry.hpp"
+#include "quantum/arpack_driver.hpp"
 #include "quantum/eigen_fixture.hpp"
 #include "support/deck_run.hpp"
 
@@ -217,6 +220,137 @@ TEST(BoundStateSolve, ArnoldiSizesFollowTheMesh) {
   EXPECT_NEAR(s[3] / (2 * e1), 1.0, 0.08);
   EXPECT_EQ(rig.sim.boundstates.nelfound, 4);
   EXPECT_TRUE(test::has(out, "  The total bound states is 4"));
+}
+
+TEST(BoundStateSolve, ArnoldiAnisotropicMassesSplitTheLevels) {
+  // The oscillator of the layer test with mx = 0.067 in x and my = 0.268 in
+  // y: hwx (p + 1/2) + 0.75 hwx (q + 1/2). Swapped masses would put the
+  // ground state 14 % higher.
+  test::ScratchDir dir("bound-arnoldi-aniso");
+  EigenRig rig;
+  Oscillator osc;
+  osc.my = 4 * osc.mx;
+  osc.ky_over_kx = 2.25;
+  osc.set_up(rig, 60, 4.0);
+  rig.assemble_electrons();
+  rig.sim.settings.eigensetting = true;
+  rig.sim.settings.neigel = 8;
+  arpackelectron(rig.sim, 0.0, 2.75 * osc.hw, 0.0);
+  const BoundStates& bs = rig.sim.boundstates;
+  ASSERT_EQ(bs.nelfound, 5) << rig.console.str();
+  std::vector<double> e;
+  for (int k = 1; k <= bs.nelfound; ++k) e.push_back(bs.eigenel(k));
+  std::sort(e.begin(), e.end());
+  const std::vector<double> want = osc.levels(5);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(e[k] / want[k], 1.0, 0.01) << k;
+}
+
+// Operators that are not symmetric, in the first value array of a 49-node
+// mesh with M = I: what the Arnoldi driver keeps of their Ritz values.
+struct SkewRig {
+  EigenRig rig;
+  sprsmatrix& a;
+  SkewRig() : a(rig.sim.systems.sprselectron) {
+    rig.mesh(6, 6, 1e-6, 1e-6, 0.0, 0.0, 0.1, 0.1, 0.1);
+    clear_eigen_storage(rig.sim.systems);
+    for (int i = 1; i <= a.n; ++i) {
+      sprsadd(rig.console, i, i, a, 1.0 + 0.1 * i);
+      sprsadd2(rig.console, i, i, a, 1.0);
+    }
+    rig.sim.settings.eigensetting = true;
+    rig.sim.boundstates.nelfound = 7;  // a stale count of an earlier point
+  }
+  void set(int i, int j, double v) { a.val(sprsfind(a, i, j)) = v; }
+};
+
+TEST(BoundStateSolve, ArnoldiKeepsOnlyRealRitzValues) {
+  {
+    // The block [[0.5, 1], [-1, 0.5]] on nodes 1 and 2 gives 0.5 +- i, the
+    // two values of smallest real part; of the four requested only 1.3 and
+    // 1.4 are states.
+    test::ScratchDir dir("arnoldi-complex");
+    SkewRig r;
+    r.set(1, 1, 0.5);
+    r.set(2, 2, 0.5);
+    r.set(1, 2, 1.0);
+    r.set(2, 1, -1.0);
+    r.rig.sim.settings.neigel = 4;
+    arpackelectron(r.rig.sim, 0.0, 100.0, 0.0);
+    const std::string out = r.rig.console.str();
+    EXPECT_TRUE(test::has(out, "returned 2 complex Ritz values: they are not states")) << out;
+    auto e = column(read_table("eig.vd0.000vg0.000vs0.000.Eigen"), 0);
+    std::sort(e.begin(), e.end());
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_NEAR(e[0], 1.3, 1e-5);
+    EXPECT_NEAR(e[1], 1.4, 1e-5);
+    EXPECT_EQ(r.rig.sim.boundstates.nelfound, 2);
+  }
+  {
+    // A Jordan block of order 7 at 1 on nodes 1 to 7: its defective value
+    // never converges to the tolerance, so the iteration stops at its limit
+    // of 2000 updates, says so, and keeps no state.
+    test::ScratchDir dir("arnoldi-limit");
+    SkewRig r;
+    for (int i = 1; i <= 7; ++i) {
+      r.set(i, i, 1.0);
+      if (i < 7) r.set(i, i + 1, 1.0);
+    }
+    r.rig.sim.settings.neigel = 1;
+    arpackelectron(r.rig.sim, 0.0, 100.0, 0.0);
+    const std::string out = r.rig.console.str();
+    EXPECT_TRUE(test::has(out, "stopped at its limit of 2000 update iterations")) << out;
+    EXPECT_TRUE(test::has(out, "  The total bound states is 0\n"));
+    EXPECT_EQ(r.rig.sim.boundstates.nelfound, 0);
+  }
+}
+
+TEST(BoundStateSolve, ReleaseOfAnUnfactorisedHandleSolvesNothing) {
+  // The release call after an iteration that failed before its first
+  // product: nothing to solve with, the solution stays zero, no stop.
+  std::ostringstream out;
+  const double a[] = {2.0, 1.0};
+  const int ia[] = {1, 2, 3}, ja[] = {1, 2};
+  const double b[] = {1.0, 1.0};
+  double x[] = {7.0, 7.0};
+  ApplyInverseHandle handle;
+  applyinverse2(out, 2, a, x, b, ia, ja, -1, handle);
+  EXPECT_EQ(x[0], 0.0);
+  EXPECT_EQ(x[1], 0.0);
+  EXPECT_FALSE(handle.factors.factorised());
+  // Factorised, the same call solves once more and then releases.
+  applyinverse(out, 2, a, x, b, ia, ja, 0, handle);
+  EXPECT_TRUE(handle.factors.factorised());
+  applyinverse2(out, 2, a, x, b, ia, ja, -1, handle);
+  EXPECT_DOUBLE_EQ(x[0], 0.5);
+  EXPECT_DOUBLE_EQ(x[1], 1.0);
+  EXPECT_FALSE(handle.factors.factorised());
+}
+
+TEST(BoundStateSolve, BiasWindowPicksTheSweepPoints) {
+  // Gate and drain each at 0 and 0.1 V; the window asks for gates in
+  // [0.05, 0.15] and drains in [0, 0] (bounds included): of the four points
+  // only vg = 0.1, vd = 0 solves its bound states and writes their files.
+  test::ScratchDir dir("bound-window");
+  std::filesystem::copy_file(
+      std::filesystem::path(SEMITRI_SOURCE_DIR) / "examples" / "resistor" / "resistor.set",
+      dir.path() / "resistor.set");
+  dir.write("window.inp",
+            "$totalregion\n1\n$Schottky\n0.8\n$opertemp\n300\n$gatebias\n0.0 0.1 0.1\n"
+            "$drainbias\n0.0 0.1 0.1\n$sourcebias\n0.0\n$infile\nresistor.set\n2\n"
+            "$outfile\nwin\n$iffermiboltzman\n$ranges\n0.0 1.0 5.0 0.0\n$parameters\n"
+            "1e15 0.0 1.12 11.7 11.7 0.5 1.08 1.08 0.49 0.16 0.0 1000.0 400.0 1e-7 1e-7\n"
+            "$solveeigenvalue\n$usefeast\n$eigensetting\n4 4\n"
+            "$solveeigenbias\n0.05 0.15 0.0 0.0\n");
+  std::string console;
+  ASSERT_EQ(test::run_binary("window.inp", console), 0) << console;
+  for (const char* tag : {"vd0.000vg0.000vs0.000", "vd0.000vg0.100vs0.000",
+                          "vd0.100vg0.000vs0.000", "vd0.100vg0.100vs0.000"}) {
+    const std::string base = std::string("win.") + tag;
+    const bool solved = std::string(tag) == "vd0.000vg0.100vs0.000";
+    EXPECT_TRUE(std::filesystem::exists(base + ".fet")) << tag;
+    for (const char* suffix : {".Eigen", ".EigenP", ".Eigen-overlap", ".wv", ".wvP"})
+      EXPECT_EQ(std::filesystem::exists(base + suffix), solved) << tag << suffix;
+  }
 }
 
 }  // namespace

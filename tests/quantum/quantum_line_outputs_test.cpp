@@ -214,26 +214,36 @@ TEST(QuantumLineOutputs, LineWithoutStates) {
   EXPECT_EQ(peak[1][0], 0.0);
 }
 
-// A wide deep well with more than 50 electron states: ".1dwv" carries the
-// first 50 wave functions, ".1dEin" every energy.
+// Wide deep wells with more than 50 electron states: ".1dwv" carries the
+// first 50 wave functions, ".1dEin" every energy; with 100 states and more
+// the state count of ".wv" takes the columns it needs.
 TEST(QuantumLineOutputs, WaveFileCapsTheStateColumns) {
-  std::vector<double> ys;
-  for (int r = 0; r <= 200; ++r) ys.push_back(0.1 * kNm * r);
-  test::LineMesh lm({0.0}, ys, 2, {0});
-  lm.fields([](double, double y) { return y > 1.05 * kNm && y < 18.95 * kNm ? 0.0 : 10.0; },
-            0.0);
-  lm.grid(201, 20 * kNm, 20 * kNm, 10 * kNm);
-  test::ScratchDir dir("xsec-many");
-  crosssectionschrod(lm.sim, 0.0, 0.0, 0.0);
-  const std::string base = "line.vd0.00vg0.00vs0.00";
-  const auto ein = rows_of(dir.read(base + ".1dEin"));
-  const size_t ne = ein[0].size() - 1;
-  ASSERT_GT(ne, 50u);
-  ASSERT_LT(ne, 100u);
-  for (const auto& r : rows_of(dir.read(base + ".1dwv"))) ASSERT_EQ(r.size(), 3u + 50u);
-  const auto info = rows_of(dir.read(base + ".1dinfo"));
-  EXPECT_EQ(info[1][1], 50.0);
-  EXPECT_EQ(rows_of(dir.read(base + ".wv"))[2][0], static_cast<double>(ne));
+  struct Case {
+    int points;     // of the line and of the column, 0.1 nm apart
+    bool hundred;   // 100 states or more
+  };
+  for (const Case c : {Case{201, false}, Case{321, true}}) {
+    SCOPED_TRACE(c.points);
+    const double length = 0.1 * (c.points - 1);  // nm
+    std::vector<double> ys;
+    for (int r = 0; r < c.points; ++r) ys.push_back(0.1 * kNm * r);
+    test::LineMesh lm({0.0}, ys, 2, {0});
+    lm.fields([&](double, double y) {
+      return y > 1.05 * kNm && y < (length - 1.05) * kNm ? 0.0 : 10.0;
+    }, 0.0);
+    lm.grid(c.points, length * kNm, length * kNm, 10 * kNm);
+    test::ScratchDir dir("xsec-many");
+    crosssectionschrod(lm.sim, 0.0, 0.0, 0.0);
+    const std::string base = "line.vd0.00vg0.00vs0.00";
+    const auto ein = rows_of(dir.read(base + ".1dEin"));
+    const size_t ne = ein[0].size() - 1;
+    ASSERT_GT(ne, 50u);
+    EXPECT_EQ(ne >= 100u, c.hundred);
+    for (const auto& r : rows_of(dir.read(base + ".1dwv"))) ASSERT_EQ(r.size(), 3u + 50u);
+    const auto info = rows_of(dir.read(base + ".1dinfo"));
+    EXPECT_EQ(info[1][1], 50.0);
+    EXPECT_EQ(rows_of(dir.read(base + ".wv"))[2][0], static_cast<double>(ne));
+  }
 }
 
 // A reference point off the line stops the run before any file is opened.

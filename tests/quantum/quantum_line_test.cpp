@@ -229,6 +229,29 @@ TEST(QuantumLine, CorrectionOnEveryLineMatchesTheLineProblem) {
   EXPECT_EQ(lines, 10);
 }
 
+// A thousand lines: the line count that opens the side file takes the
+// columns it needs.
+TEST(QuantumLine, SideFileCountOfAThousandLines) {
+  std::vector<double> xs;
+  std::vector<int> anchors;
+  for (int c = 0; c < 1000; ++c) {
+    xs.push_back(1e-6 * c);
+    anchors.push_back(c);
+  }
+  test::LineMesh lm(xs, {0.0, kNm, 2 * kNm}, 2, anchors);
+  lm.fields([](double, double) { return 0.2; }, 0.0);
+  lm.grid(3, 2 * kNm, 2 * kNm, 0.0);
+  test::ScratchDir dir("quantum-line-many");
+  calwave2(lm.sim, 0.0, 0.0, 0.0);
+  std::ifstream side("fort.12");
+  int count = 0;
+  side >> count;
+  EXPECT_EQ(count, 1000);
+  int records = 0;
+  for (double x, ec; side >> x >> ec;) ++records;
+  EXPECT_EQ(records, 1000);
+}
+
 // A grid point above the top node of a column stops the run; so does a
 // probe depth off the line when the loop starts.
 TEST(QuantumLine, GridOutsideTheColumnsStops) {
@@ -264,7 +287,8 @@ TEST(QuantumLine, GridOutsideTheColumnsStops) {
 }
 
 // The loop makes no step with a tolerance of 1 or more, nor when the bias
-// point has used its iteration budget; the second says so.
+// point has used its iteration budget; the second says so and counts the
+// point as unconverged, once.
 TEST(QuantumLine, LoopWithoutSteps) {
   std::vector<double> ys{0.0, kNm, 2 * kNm};
   test::LineMesh lm({0.0}, ys, 2, {0});
@@ -274,11 +298,13 @@ TEST(QuantumLine, LoopWithoutSteps) {
   test::ScratchDir dir("quantum-loop");
   double err = 0.0, damp = 0.5;
   int iter = 3;
+  sim.state.converged = true;
   schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1.0, iter, damp);
   EXPECT_EQ(err, 1.0);
   EXPECT_EQ(iter, 3);
   EXPECT_FALSE(sim.xsection.quantumdensity);
   EXPECT_TRUE(lm.console.str().empty());
+  EXPECT_TRUE(sim.state.converged);
   iter = 20;
   schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
   EXPECT_EQ(err, 1.0);
@@ -287,6 +313,10 @@ TEST(QuantumLine, LoopWithoutSteps) {
   EXPECT_FALSE(sim.xsection.quantumdensity);
   EXPECT_TRUE(test::has(lm.console.str(), "Schrodinger-Poisson loop stopped at the iteration limit"));
   EXPECT_FALSE(std::filesystem::exists("fort.12"));
+  EXPECT_FALSE(sim.state.converged);
+  EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
+  schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
+  EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
 }
 
 }  // namespace

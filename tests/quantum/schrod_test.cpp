@@ -115,6 +115,30 @@ TEST(Schrod, HarmonicOscillatorLevels) {
   for (int k = 1; k <= 8; ++k) EXPECT_NEAR(l.e(k), hw * (k - 0.5), 3e-4 * hw * (k - 0.5)) << k;
 }
 
+// A profile symmetric about the middle of the line, with one mass: the
+// mirror image of a state is a state of the same energy, so the states are
+// even and odd about the middle in turn, from an even ground state up.
+TEST(Schrod, SymmetricProfileGivesStatesOfAlternateParity) {
+  // 40 nm in 0.25 nm steps, the middle at point 81: a 12 nm well of 0.4 eV
+  // with a 0.1 eV step 8 nm wide at its bottom (edges between points). The
+  // vectors agree with their mirror images to the accuracy of the
+  // eigenvalues, about 1e-7 of their peak.
+  Line l(161, 0.25 * kNm, 0.1);
+  l.profile([](double x) {
+    const double d = std::abs(x - 20.0);
+    return d < 4.1 ? 0.1 : d < 6.1 ? 0.0 : 0.4;
+  });
+  l.electrons();
+  ASSERT_GE(l.nst, 3);
+  for (int k = 1; k <= l.nst; ++k) {
+    const double parity = k % 2 == 1 ? 1.0 : -1.0;
+    double peak = 0.0;
+    for (int i = 1; i <= l.n; ++i) peak = std::max(peak, std::abs(l.psi(i, k)));
+    for (int i = 1; i <= l.n; ++i)
+      ASSERT_NEAR(l.psi(l.n + 1 - i, k), parity * l.psi(i, k), 1e-6 * peak) << k << " " << i;
+  }
+}
+
 // The hole problem of a valence profile is the electron problem of the
 // mirrored profile, with the energies negated back: the same states.
 TEST(Schrod, HoleStatesMirrorTheElectronStates) {

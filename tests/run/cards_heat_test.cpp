@@ -1,6 +1,7 @@
 // The heat cards: values into the settings, the echo layouts, the order and
 // row checks, and the refusal of values that leave the heat runs without a
-// step, a save interval or a power count.
+// step, a save interval, a power count or a temperature above 0 K to start
+// from.
 #include <gtest/gtest.h>
 
 #include "common/constants.hpp"
@@ -130,6 +131,8 @@ TEST(HeatCards, ValuesThatLeaveARunWithoutStepsAreRefusedAtTheCard) {
   } cases[] = {
       {"$heatsolvebytime\n0 100 300 10\n", true, "the time step heattstep = 0 must be positive"},
       {"$heatsolvebytime\n-1e-9 100 300 10\n", true, "heattstep = -1e-09 must be positive"},
+      {"$heatsolvebytime\n1e-9 100 0 10\n", true, "the initial temperature heattinit = 0 K must"},
+      {"$heatsolvebytime\n1e-9 100 -300 10\n", true, "heattinit = -300 K must be positive"},
       {"$heatsolvebytime\n1e-9 100 300 0\n", true, "the save number heatsavenum = 0 must lie"},
       {"$heatsolvebytime\n1e-9 100 300 101\n", true, "heatsavenum = 101 must lie between 1"},
       {"$heatsolvebytime\n1e-9 100 300 100\n", false, ""},

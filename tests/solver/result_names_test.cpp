@@ -34,17 +34,35 @@ TEST(ResultNames, BiasTagFieldsAndWidths) {
       {0, 0, 0, 3, "vd0.000vg0.000vs0.000-Loop-3"},
       {0, 0, 0, 12, "vd0.000vg0.000vs0.000-Loop-12"},
       {0, 0, 0, 0, "vd0.000vg0.000vs0.000"},
-      {0, 0, 0, 100, "vd0.000vg0.000vs0.000"},
       {0, 0, 0, -1, "vd0.000vg0.000vs0.000"},
-      // Between the single-precision bound -9.995 and -10: the widest field.
-      {-9.997, 0, 0, 0, "vd  -9.997vg0.000vs0.000"},
-      {0, 0, -9.997, 0, "vd0.000vg0.000vs -9.997"},
-      {0, -9.997, 0, 0, "vd0.000vg  -9.997vs0.000"},
-      // The gate's seven-column band reaches further down than the drain's.
-      {-99.997, -99.997, 0, 0, "vd -99.997vg-99.997vs0.000"},
-      // A rounded value too wide for its field.
-      {9.9996, 0, 0, 0, "vd*****vg0.000vs0.000"},
-      {0, 0, 150, 0, "vd0.000vg0.000vs******"},
+      // Loops from 100 on keep their number apart from loop 0.
+      {0, 0, 0, 99, "vd0.000vg0.000vs0.000-Loop-99"},
+      {0, 0, 0, 100, "vd0.000vg0.000vs0.000-Loop-100"},
+      {0.5, 1, 0, 12345, "vd0.500vg1.000vs0.000-Loop-12345"},
+      // Values that their fields hold without blanks keep the field's text:
+      // the edges of every band, the gate's seven-column band reaching
+      // further down than the drain's.
+      {9.9994, 0, 0, 0, "vd9.999vg0.000vs0.000"},
+      {-9.9949, -9.9949, -9.9949, 0, "vd-9.995vg-9.995vs-9.995"},
+      {99.9994, 999.9994, 0, 0, "vd99.999vg999.999vs0.000"},
+      {-99.9949, -99.9994, 0, 0, "vd-99.995vg-99.999vs0.000"},
+      {9999.9994, -999.9994, 0, 0, "vd9999.999vg-999.999vs0.000"},
+      {0, 0, 1e6, 0, "vd0.000vg0.000vs1000000.000"},
+      // Values that their fields would hold only after leading blanks, between
+      // the single-precision bound -9.995 and -10 (and -99.995 and -100 for
+      // the drain), take the columns they need.
+      {-9.997, 0, 0, 0, "vd-9.997vg0.000vs0.000"},
+      {0, 0, -9.997, 0, "vd0.000vg0.000vs-9.997"},
+      {0, -9.997, 0, 0, "vd0.000vg-9.997vs0.000"},
+      {-99.997, -99.997, 0, 0, "vd-99.997vg-99.997vs0.000"},
+      // Values that round past their field: no asterisks, and two of them no
+      // longer share a name.
+      {9.9996, 0, 0, 0, "vd10.000vg0.000vs0.000"},
+      {99.9996, 999.9996, 0, 0, "vd100.000vg1000.000vs0.000"},
+      {-9.99499, 0, -99.9996, 0, "vd-9.995vg0.000vs-100.000"},
+      {0, 0, 150, 0, "vd0.000vg0.000vs150.000"},
+      {0, 0, 151, 0, "vd0.000vg0.000vs151.000"},
+      {-12345.5, -1500, 0, 0, "vd-12345.500vg-1500.000vs0.000"},
       {0, 0, 12.5, 0, "vd0.000vg0.000vs12.500"},
       // A tag longer than its 30 columns is kept whole, so that the passes
       // of a trap-memory run keep apart.

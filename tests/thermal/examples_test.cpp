@@ -3,7 +3,9 @@
 // through the two heat sinks), the heat-only power sweep on its mesh (one
 // temperature file per power, the parabola's peak), heat by time after each
 // bias point, the heat relaxed into the iteration, the electro-thermal
-// evolution with its files, and the exciton column of ".fet".
+// evolution with its files, its re-solves at the band parameters of the
+// lattice temperature and the report of one that does not converge, and the
+// exciton column of ".fet".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,15 +29,16 @@ enum { Vg, Vd, Vs, Jng, Jnd, Jns, Jpg, Jpd, Jps, Error, MaxT, AverageT, Count };
 // The bar of examples/self-heating: length along y, width, conductivity.
 const double kLength = 5e-4, kWidth = 1e-4, kKappa = 0.01, kT0 = 300.0;
 
-// Runs a deck of the example folder (or a deck text written there).
+// Runs a deck of the example folder (or a deck text written there), which
+// ends with the status `want`.
 std::string run(const test::ScratchDir& dir, const std::string& deck,
-                const std::string& text = "") {
+                const std::string& text = "", int want = 0) {
   test::copy_example(dir, "self-heating");
   if (!text.empty()) dir.write(deck, text);
   setenv("OMP_NUM_THREADS", "3", 0);
   std::string console;
   const int status = test::run_binary(deck, console);
-  EXPECT_EQ(status, 0) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+  EXPECT_EQ(status, want) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
   return console;
 }
 
@@ -181,9 +184,11 @@ TEST(HeatExamples, HeatRelaxedIntoTheIterationConvergesAboveTheOperatingTemperat
 TEST(HeatExamples, ElectroThermalEvolutionResolvesOnScheduleAndWritesItsFiles) {
   test::ScratchDir dir("electro-thermal");
   // 12 steps, 4 saves: re-solves at steps 3, 6, 9 and 12.
-  run(dir, "evolve.inp",
-      deck_with(dir, "0.2 0.2 0.1",
-                "$heatiterative\n$timeevolve\n$heatsolvebytime\n1e-8 12 300 4\n"));
+  const std::string console =
+      run(dir, "evolve.inp",
+          deck_with(dir, "0.2 0.2 0.1",
+                    "$heatiterative\n$timeevolve\n$heatsolvebytime\n1e-8 12 300 4\n"));
+  EXPECT_FALSE(has(console, "did not converge"));
   const std::string base = "self-heating.vd 0.2vg 0.0vs0.0";
   std::set<int> steps;
   for (int c = 0; c <= 12; ++c) {
@@ -205,6 +210,54 @@ TEST(HeatExamples, ElectroThermalEvolutionResolvesOnScheduleAndWritesItsFiles) {
   const Table iv = table_of(dir.read("self-heating.iv"), 1);
   ASSERT_EQ(iv.size(), 1u);
   EXPECT_LE(std::abs(iv[0][Error]), 1e-7);
+}
+
+// The equilibrium bar evolved from 400 K, 100 K above the operating
+// temperature, with a re-solve at each of its two steps; maxiter as given.
+std::string hot_start_deck(const test::ScratchDir& dir, int maxiter) {
+  std::string d = deck_with(dir, "0.0 0.0 0.1",
+                            "$heatiterative\n$timeevolve\n$heatsolvebytime\n1e-8 2 400 1\n");
+  const std::string limit = "$maxiterations\n300\n";
+  d.replace(d.find(limit), limit.size(), "$maxiterations\n" + std::to_string(maxiter) + "\n");
+  return d;
+}
+
+TEST(HeatExamples, ElectroThermalResolveSeesTheBandParametersOfItsTemperatures) {
+  // The first re-solve comes before any heat step. At equilibrium (efn = 0)
+  // Boltzmann statistics give n = Nc(T) exp(-potential / kT) at every node,
+  // with Nc of the lattice at 400 K: band parameters left at 300 K would
+  // shift the potential by 1.5 kT ln(4/3), 15 meV.
+  test::ScratchDir dir("electro-thermal-hot-start");
+  const std::string console = run(dir, "hot.inp", hot_start_deck(dir, 300));
+  EXPECT_FALSE(has(console, "did not converge"));
+  const double mass = 1.08;  // both electron masses of the deck
+  for (const char* step : {"1", "2"}) {
+    const Table t = table_of(dir.read(std::string("self-heating.vd 0.0vg 0.0vs0.0t-    ") +
+                                      step + ".TandV"));
+    ASSERT_FALSE(t.empty()) << step;
+    for (const auto& r : t) {
+      const double temp = r[2], kt = 8.617e-5 * temp;
+      const double nc = 4829363996718209.0 * temp * std::sqrt(temp) * mass * std::sqrt(mass);
+      EXPECT_NEAR(temp, 400.0, 1e-6) << step;
+      EXPECT_NEAR(r[3], kt * std::log(nc / r[4]), 1e-4) << step << " y = " << r[1];
+    }
+  }
+}
+
+TEST(HeatExamples, ElectroThermalResolveThatEndsAtTheIterationLimitIsReported) {
+  // The equilibrium point converges in its five iterations; the first
+  // re-solve, 100 K away from it, needs more than the four that maxiter 5
+  // leaves it. Its files are written all the same, and the run's status
+  // tells that a result is not converged.
+  test::ScratchDir dir("electro-thermal-unconverged");
+  const std::string console = run(dir, "hot.inp", hot_start_deck(dir, 5), 2);
+  EXPECT_FALSE(has(console, "Warning: the bias point did not converge"));
+  EXPECT_TRUE(has(console,
+                  "Warning: the electro-thermal re-solve at heat step 1 did not converge in 4 "
+                  "iterations"))
+      << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+  EXPECT_TRUE(has(console, "(Vd, Vg, Vs) = (0, 0, 0) at heat step 1"));
+  EXPECT_FALSE(dir.read("self-heating.vd 0.0vg 0.0vs0.0t-    1.TandV").empty());
 }
 
 TEST(HeatExamples, ExcitonsOfTheFieldFileDecayAsFastAsTheyAreMade) {

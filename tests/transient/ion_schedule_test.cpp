@@ -65,6 +65,12 @@ TEST(IonSchedule, StagesSnapshotsResolvesAndRamps) {
       // every 10 steps.
       {"gate ramp under coupling", 1, {{2, 1.0, 0.01, 0.0, 1.0, 0.1}}, true, 1e-20,
        {{100}, {100}, every(10, 10, 100), every(1, 1, 100)}},
+      // A ramp ends at its end voltage: 4 changes of 0.25 V, none on the
+      // steps after the last one.
+      {"a change interval of a step and an overshoot step", 1, {{2, 1.0, 0.25, 0.0, 1.0, 0.25}},
+       true, 1e-20, {{5}, {4}, {1, 2, 3, 4}, every(1, 1, 5)}},
+      {"a change interval of two and a half steps", 1, {{3, 1.0, 0.1, 0.0, 1.0, 0.25}}, true,
+       1e-20, {{11}, {10}, {2, 4, 6, 8}, every(1, 1, 11)}},
       {"a ramp stage without coupling leaves the bias alone", 1,
        {{2, 1.0, 0.01, 0.0, 1.0, 0.1}}, false, 1e-20, {{100}, {100}, {}, {}}},
       // The second stage starts from the overshoot of the first; its

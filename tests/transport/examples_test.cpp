@@ -165,6 +165,9 @@ TEST(TransportExamples, MosfetTurnsOnAboveThreshold) {
   const auto iv = run_deck(dir, "mosfet", "mosfet.inp", "mosfet");
   ASSERT_EQ(iv.size(), 21u);
   expect_converged(iv, 1e-6, 400);
+  // The first point starts from the linear guess; the exact Newton step
+  // takes it to the tolerance in a few tens of iterations.
+  EXPECT_LT(iv[0][Count], 60);
   expect_kirchhoff(iv);
   auto id = [&](size_t k) { return -iv[k][Jnd]; };
   // The current grows with the gate voltage wherever it stands above the
@@ -212,18 +215,24 @@ TEST(TransportExamples, MosfetOutputCharacteristicSaturates) {
 // flows from the gate to the ohmic back contact, rising as exp(V / kT).
 // Both a plain gate (code 2, a fixed-density contact: the diffusion-theory
 // current) and a code-22 gate, whose electrons see the Schottky term, carry
-// it. The mesh is fine (1 nm) in the 0.2 um below the gate.
+// it, and so does a plain gate on a 20 nm undoped cap of the same material,
+// whose carriers come from the gate barrier alone. The mesh is fine (1 nm)
+// in the 0.2 um below the gate.
 TEST(TransportExamples, WideGapSchottkyDiodeUnderAGateBiasCarriesItsCurrent) {
-  for (int code : {2, 22}) {
-    SCOPED_TRACE(code);
-    test::ScratchDir dir("example-wide-gap-" + std::to_string(code));
+  for (auto [code, cap] : {std::pair{2, false}, std::pair{22, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(std::to_string(code) + (cap ? " undoped cap" : ""));
+    test::ScratchDir dir("example-wide-gap-" + std::to_string(code) + (cap ? "-cap" : ""));
     dir.write("schottky.set",
               "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n0.8\n1.0\n$xdiv\n2\n"
               "$ydiv\n16\n200\n$xd\n0.0 1.0\n0.0 1.0\n$contact\n" +
                   std::to_string(code) + "\n3\n$bottomcontactnum\n1\n");
+    const std::string layer = " 0.0 4.8 10.0 10.0 0.5 0.3 0.3 1.0 0.1 0.0 100.0 10.0 1e-7 1e-7\n";
+    const std::string regions =
+        cap ? "$totalregion\n2\n$ranges\n0.0 1.0 0.98 0.0\n0.0 1.0 1.0 0.98\n$parameters\n1e17" +
+                  layer + "0.0" + layer
+            : "$totalregion\n1\n$ranges\n0.0 1.0 1.0 0.0\n$parameters\n1e17" + layer;
     dir.write("schottky.inp",
-              "$totalregion\n1\n$ranges\n0.0 1.0 1.0 0.0\n$parameters\n"
-              "1e17 0.0 4.8 10.0 10.0 0.5 0.3 0.3 1.0 0.1 0.0 100.0 10.0 1e-7 1e-7\n"
+              regions +
               "$opertemp\n300\n$Schottky\n1.0\n$gatebias\n0.0 0.3 0.1\n$drainbias\n"
               "0.0 0.0 0.1\n$sourcebias\n0.0\n$infile\nschottky.set\n2\n$outfile\nschottky\n"
               "$errors\n1e-7\n$maxiterations\n300\n$iffermiboltzman\n");
@@ -240,7 +249,7 @@ TEST(TransportExamples, WideGapSchottkyDiodeUnderAGateBiasCarriesItsCurrent) {
     EXPECT_NEAR(gate(3) + source(3), 0.0, 1e-3 * std::abs(gate(3)));
     const double ideality = 0.1 / (kT * std::log(gate(3) / gate(2)));
     EXPECT_NEAR(ideality, 1.0, 0.05);
-    if (code != 2) continue;
+    if (code != 2 || cap) continue;
     // Diffusion theory: q mu Nc Emax exp(-phi / kT) exp(V / kT) times the
     // width, with Nc of the mass 0.3 and the depletion field at the gate.
     const double nc = 4829363996718209.0 * std::pow(300.0, 1.5) * 0.3 * std::sqrt(0.3);

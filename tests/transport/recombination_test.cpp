@@ -126,45 +126,72 @@ TEST_F(RecombinationTest, BoltzmannIntrinsicProduct) {
               1e-12 * m.pdens(1));
 }
 
-// One law at a time at a node away from equilibrium: the recorded rate and
-// the load part against the law written out.
-// One level of degeneracy 2 is one level: the occupancy that gives its
-// trapped charge is the steady state of its capture and emission (electron
-// and hole net capture equal), and that net capture is the level's term of
-// the recombination rate, with n1 and p1 both divided by g.
+// One level of degeneracy 2 is one level: the occupancy behind its trapped
+// charge is the steady state of its capture and emission (electron and hole
+// net capture equal), and that net capture is the level's share of the
+// recorded recombination rate, away from equilibrium and at equilibrium,
+// where both vanish and the occupancy does not depend on the lifetimes.
 TEST_F(RecombinationTest, DegenerateLevelGivesConsistentChargeAndRate) {
   Settings& s = d.sim.settings;
   Mesh& m = d.sim.mesh;
   Systems& sys = d.sim.systems;
-  d.set_state([](double, double) { return 0.3; }, [](double, double) { return -0.05; },
-              [](double, double) { return -0.25; });
-  const double nt = 1e15, et = 0.4, g = 2.0, taun = 3e-7, taup = 5e-7;
+  const double nt = 1e15, et = 0.56, g = 2.0;  // a mid-gap level
   s.usetraps = true;
   s.ntraplevel = 1;
-  for (int i = 1; i <= m.nnode; ++i) {
-    m.trapnode1(1, i) = nt, m.trapnode2(1, i) = et, m.trapnode3(1, i) = g;
-    m.trapnode4(1, i) = taun, m.trapnode5(1, i) = taup;
+  // The level's net electron capture from its charge and the level's share
+  // of the recorded rate, with the lifetimes taun, taup, at node 1.
+  auto capture_and_rate = [&](double taun, double taup) {
+    for (int i = 1; i <= m.nnode; ++i) {
+      m.trapnode1(1, i) = nt, m.trapnode2(1, i) = et, m.trapnode3(1, i) = g;
+      m.trapnode4(1, i) = taun, m.trapnode5(1, i) = taup;
+    }
+    Array1<double> evnode(m.nnode);
+    carrierdensityboltz(s, {sys.potential, sys.efn, sys.efp, sys.tlattice, sys.landshiftn,
+                            sys.landshifthh, sys.landshiftlh, false},
+                        evnode, m);
+    const double n = m.ndens(1), p = m.pdens(1), kt = test::kT300;
+    const auto [n1, p1] =
+        trap_emission(m.ncnode(1), m.nvnode(1) + m.nvlhnode(1), g, et, m.gapnode(1), kt);
+    const double empty = m.trapocc(1) / nt;  // donor-like: the charge is the empty part
+    const double electrons = (n * empty - n1 * (1.0 - empty)) / taun;
+    const double holes = (p * (1.0 - empty) - p1 * empty) / taup;
+    EXPECT_NEAR(electrons, holes, 1e-9 * (n * empty / taun + n1 / taun));
+    s.ifshockley = true;
+    load(1, 1);
+    const double with = m.ratenode(1, kSrhrate);
+    s.usetraps = false;
+    load(1, 1);
+    const double rate = with - m.ratenode(1, kSrhrate);
+    s.usetraps = true;
+    s.ifshockley = false;
+    struct Result {
+      double empty, electrons, rate, scale;
+    };
+    return Result{empty, electrons, rate, (n * empty + n1 * (1.0 - empty)) / taun};
+  };
+  const std::pair<double, double> lifetimes[] = {{3e-7, 5e-7}, {1e-5, 1e-9}};
+  // Away from equilibrium: the net capture is the rate.
+  d.set_state([](double, double) { return 0.3; }, [](double, double) { return -0.05; },
+              [](double, double) { return -0.25; });
+  for (auto [taun, taup] : lifetimes) {
+    const auto r = capture_and_rate(taun, taup);
+    EXPECT_NEAR(r.electrons / r.rate, 1.0, 1e-9) << taun;
   }
-  Array1<double> evnode(m.nnode);
-  carrierdensityboltz(s, {sys.potential, sys.efn, sys.efp, sys.tlattice, sys.landshiftn,
-                          sys.landshifthh, sys.landshiftlh, false},
-                      evnode, m);
-  const double n = m.ndens(1), p = m.pdens(1), kt = test::kT300;
-  const double nv = m.nvnode(1) + m.nvlhnode(1);
-  const double n1 = m.ncnode(1) / g * std::exp(-et / kt);
-  const double p1 = nv / g * std::exp((et - m.gapnode(1)) / kt);
-  const double filled = 1.0 - m.trapocc(1) / nt;  // donor-like: the charge is the empty part
-  const double electrons = (n * (1.0 - filled) - n1 * filled) / taun;
-  const double holes = (p * filled - p1 * (1.0 - filled)) / taup;
-  EXPECT_NEAR(electrons / holes, 1.0, 1e-9);
-
-  s.ifshockley = true;
-  const NodeRecombination with = laws(1);
-  s.usetraps = false;
-  const double ktrap = with.ksrh - laws(1).ksrh;
-  EXPECT_NEAR(electrons / ((n * p - n1 * p1) * ktrap), 1.0, 1e-9);
+  // At equilibrium, the Fermi level at mid-gap: no net capture, no rate, the
+  // empty part n1 / (n + n1) whatever the lifetimes.
+  d.set_state([](double, double) { return 0.56; }, [](double, double) { return 0.0; },
+              [](double, double) { return 0.0; });
+  for (auto [taun, taup] : lifetimes) {
+    const auto r = capture_and_rate(taun, taup);
+    const double n1 = m.ncnode(1) * g * std::exp(-et / test::kT300);
+    EXPECT_NEAR(r.empty, n1 / (m.ndens(1) + n1), 1e-9) << taun;
+    EXPECT_LE(std::abs(r.electrons), 1e-9 * r.scale) << taun;
+    EXPECT_LE(std::abs(r.rate), 1e-9 * r.scale) << taun;
+  }
 }
 
+// One law at a time at a node away from equilibrium: the recorded rate and
+// the load part against the law written out.
 TEST_F(RecombinationTest, EachLawAgainstItsFormula) {
   Settings& s = d.sim.settings;
   Mesh& m = d.sim.mesh;
@@ -182,7 +209,9 @@ TEST_F(RecombinationTest, EachLawAgainstItsFormula) {
     double k;            // R = k (n p - ni^2)
   };
   const double ksrh = 1.0 / ((n + ni) * 1e-6 + (p + ni) * 1e-6);
-  const double n1 = 2.8e19 / 2.0 * std::exp(-0.4 / kt), p1 = nvp / 2.0 * std::exp((0.4 - 1.12) / kt);
+  // The discrete level (g = 2): n1 = g Nc exp(-Et/kT), p1 = Nv exp((Et - Eg)/kT) / g;
+  // the Gaussian level (g = 4) divides both.
+  const double n1 = 2.8e19 * 2.0 * std::exp(-0.4 / kt), p1 = nvp / 2.0 * std::exp((0.4 - 1.12) / kt);
   const double ktrap = 1.0 / (5e-7 * (n + n1) + 3e-7 * (p + p1));
   const double g1 = 2.8e19 / 4.0 * std::exp(-0.7 / kt), h1 = nvp / 4.0 * std::exp((0.7 - 1.12) / kt);
   const double kgauss = 1.0 / (4e-6 * (n + g1) + 2e-6 * (p + h1));

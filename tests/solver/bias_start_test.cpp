@@ -1,0 +1,136 @@
+// The start of a bias point (extrapolation along the sweep line, contact
+// levels) and the accelerated iteration: a high-current resistor converges
+// at every step in a few iterations, to the fixed point that a much tighter
+// tolerance gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numerics/sprs_entry.hpp"
+#include "run/simulation.hpp"
+#include "solver/bias_point.hpp"
+#include "solver/bias_start.hpp"
+#include "solver/bias_sweep.hpp"
+#include "solver/device_fixture.hpp"
+#include "support/deck_run.hpp"
+
+namespace semitri {
+namespace {
+
+using test::Device;
+using test::DeviceLayout;
+using test::Side;
+
+// An n-type bar, 2 um between an ohmic source (left) and drain (right).
+DeviceLayout bar() {
+  DeviceLayout d;
+  d.nx = 40;
+  d.ny = 2;
+  d.width = 2e-4;
+  d.height = 2e-5;
+  d.regions = {test::silicon(1e17)};
+  d.regions[0].mun = 1000.0;
+  d.contacts = {{3, Side::left}, {4, Side::right}};
+  return d;
+}
+
+std::vector<double> state_with(const Simulation& sim, double pot, double efn, double efp) {
+  std::vector<double> x(3 * static_cast<size_t>(sim.mesh.nnode));
+  for (size_t k = 0; k < x.size(); k += 3) {
+    x[k] = pot;
+    x[k + 1] = efn;
+    x[k + 2] = efp;
+  }
+  return x;
+}
+
+// Along a line of the sweep the start is the linear extrapolation of the
+// last two points, the levels kept inside the point's contact bounds; off
+// the line, or more than two steps away, the point starts where the last
+// one ended. The contact nodes always start at their contact levels.
+TEST(BiasStart, ExtrapolatesAlongTheSweepLine) {
+  const DeviceLayout d = bar();
+  struct Case {
+    double vg, vd, efn2;  // efn2: efn of the last point (the one before: -0.1)
+    double pot, efn;      // expected start at an interior node
+  } cases[] = {
+      {0.0, 0.3, -0.2, 0.3, -0.3},    // one step on: 2 x2 - x1
+      {0.0, 0.25, -0.2, 0.25, -0.25}, // half a step
+      {0.0, 0.05, -0.2, 0.05, -0.05}, // one and a half steps back
+      {0.0, 0.3, -0.3, 0.3, -0.3},    // efn would reach -0.5: bounded by the drain's -0.3
+      {0.0, 0.7, -0.2, 0.2, -0.2},    // five steps on: too far, the last point
+      {0.5, 0.3, -0.2, 0.2, -0.2},    // the gate moved too: not on the line
+  };
+  for (const Case& c : cases) {
+    Device dev(d);
+    Simulation& sim = dev.sim;
+    State& st = sim.state;
+    st.starts.bias = {{0.0, 0.0, 0.1}, {0.0, 0.0, 0.2}};
+    st.starts.state = {state_with(sim, 0.1, -0.1, -0.3), state_with(sim, 0.2, c.efn2, -0.3)};
+    sim.systems.potential.fill(0.2);
+    sim.systems.efn.fill(-0.2);
+    sim.systems.efp.fill(-0.3);
+    st.vgate = c.vg;
+    sim.settings.vdrain = c.vd;
+    bias_point_start(sim, c.vg, 0.0, c.vd);
+    const int mid = test::grid_node(d, 20, 1);
+    EXPECT_NEAR(sim.systems.potential(mid), c.pot, 1e-12) << c.vg << " " << c.vd;
+    EXPECT_NEAR(sim.systems.efn(mid), c.efn, 1e-12) << c.vg << " " << c.vd;
+    EXPECT_DOUBLE_EQ(sim.systems.efn(test::grid_node(d, 40, 1)), -c.vd);
+    EXPECT_DOUBLE_EQ(sim.systems.efn(test::grid_node(d, 0, 1)), 0.0);
+    EXPECT_DOUBLE_EQ(sim.systems.efp(test::grid_node(d, 40, 0)), -c.vd);
+  }
+}
+
+// A point that did not converge ends the line; a converged one extends it
+// and only the last two are kept.
+TEST(BiasStart, OnlyConvergedPointsExtendTheLine) {
+  Device dev(bar());
+  Simulation& sim = dev.sim;
+  State& st = sim.state;
+  st.converged = true;
+  for (double vd : {0.1, 0.2, 0.3}) record_bias_point(sim, 0.0, 0.0, vd);
+  ASSERT_EQ(st.starts.bias.size(), 2u);
+  EXPECT_EQ(st.starts.bias[0][2], 0.2);
+  EXPECT_EQ(st.starts.bias[1][2], 0.3);
+  st.converged = false;
+  record_bias_point(sim, 0.0, 0.0, 0.4);
+  EXPECT_TRUE(st.starts.bias.empty());
+  EXPECT_TRUE(st.starts.state.empty());
+}
+
+double drain_current(const Simulation& sim) {
+  return sim.state.curndrain - sim.state.curpdrain;
+}
+
+// Up to some 1e5 A/cm^2 the decoupled iteration alone oscillates for
+// hundreds of iterations; with the start and the mixing every 0.25 V step
+// converges in a few, and the current is the one that a tolerance a hundred
+// times tighter gives.
+TEST(BiasStart, HighCurrentResistorConvergesAtEveryStep) {
+  const DeviceLayout d = bar();
+  double current[2] = {0.0, 0.0};
+  for (int run = 0; run < 2; ++run) {
+    Device dev(d);
+    Simulation& sim = dev.sim;
+    sim.settings.usepardiso = true;
+    sim.settings.convtol = run == 0 ? 1e-7 : 1e-9;
+    sim.settings.maxiter = 500;
+    test::ScratchDir dir("resistor-steps");
+    biassweep(sim);
+    for (int k = 1; k <= 8; ++k) {
+      sweep_bias_point(sim, 0.25 * k, 0.0);
+      ASSERT_TRUE(sim.state.converged) << "Vd " << 0.25 * k;
+      if (run == 0) {
+        EXPECT_LE(sim.state.iteration, 30) << "Vd " << 0.25 * k;
+      }
+    }
+    current[run] = drain_current(sim);
+  }
+  EXPECT_GT(std::abs(current[0]), 0.0);
+  EXPECT_NEAR(current[0] / current[1], 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace semitri
