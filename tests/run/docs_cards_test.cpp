@@ -19,16 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const std::string& cards_page() {
   static const std::string page =
-      read_file(fs::path(SEMITRI_SOURCE_DIR) / "docs" / "cards.md");
+      test::file_text(fs::path(SEMITRI_SOURCE_DIR) / "docs" / "cards.md");
   return page;
 }
 

@@ -21,18 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using Symbols = std::map<std::string, int>;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // File label (first cell, back-quotes dropped) -> "Values" cell of the table.
 const std::map<std::string, std::string>& documented_values() {
   static const std::map<std::string, std::string> table = [] {
     std::map<std::string, std::string> t;
-    const std::string page = read_file(fs::path(SEMITRI_SOURCE_DIR) / "docs" / "results.md");
+    const std::string page = test::file_text(fs::path(SEMITRI_SOURCE_DIR) / "docs" / "results.md");
     std::istringstream in(page.substr(page.find("## Files at a glance")));
     std::string line;
     std::getline(in, line);

@@ -134,6 +134,14 @@ inline std::vector<std::vector<double>> table_of(const std::string& text, size_t
   return rows;
 }
 
+// The whole text of a file (empty when it cannot be read).
+inline std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // Copies every file of examples/<example> into the scratch folder.
 inline void copy_example(const ScratchDir& dir, const std::string& example) {
   const std::filesystem::path src = std::filesystem::path(SEMITRI_SOURCE_DIR) / "examples" / example;
