@@ -90,7 +90,7 @@ void mandatory_checks(std::ostream& out, const Settings& s, const DeckMarkers& m
 // A line that begins with "$" but is no card is skipped like any remark; a
 // misspelt card word would then switch its model off without a word.
 void warn_unknown_card(const DeckReader& rd) {
-  const std::string word = rd.line.substr(0, rd.line.find(' '));
+  const std::string word = rd.line.substr(0, rd.line.find_first_of(" \t"));
   const std::string where = "Warning: deck line " + std::to_string(rd.line_no) + " begins with \"";
   // A card word that counts only with blanks after it: the remark beside it
   // is what makes the line no card.

@@ -69,7 +69,8 @@ TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
       "$totalregion\n1\n"
       "$recombine\n1e-10\n"
       "$Recombine\n"
-      "xlandscape2D\n";
+      "xlandscape2D\n"
+      "$ifimpact\tremark after a tab\n";
   const auto r = f.read(deck);
   EXPECT_EQ(r.status, 1) << r.console;  // the mandatory cards are missing
   EXPECT_TRUE(test::has(r.console, " Warning: deck line 2 begins with \"$ifshockly\", which is "
@@ -80,11 +81,12 @@ TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
                                    "card only when columns 10 to 19 are blank; the line is "
                                    "skipped"));
   EXPECT_TRUE(test::has(r.console, "deck line 10 begins with \"$Recombine\""));
+  EXPECT_TRUE(test::has(r.console, "deck line 12 begins with \"$ifimpact\", which is no card"));
   size_t warnings = 0;
   for (size_t p = r.console.find("; the line is skipped"); p != std::string::npos;
        p = r.console.find("; the line is skipped", p + 1))
     ++warnings;
-  EXPECT_EQ(warnings, 3u) << r.console;
+  EXPECT_EQ(warnings, 4u) << r.console;
   // The cards around the skipped lines are read.
   EXPECT_TRUE(f.sim.settings.ifshockley);
   EXPECT_TRUE(f.sim.settings.recombine);
