@@ -21,41 +21,18 @@ int transient_contact_family(int code) {
   }
 }
 
-namespace {
-
 // The row sums of the present level's matrix, with the contact levels of the
 // bias the matrix was filled at.
-void family_sums(Simulation& sim, int carrier, const Array1<double>& phi, double cur[7]) {
+void contactcurrentntime(Simulation& sim, const Array1<double>& phi) {
   const TransientState& tr = sim.transient;
   const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
-  contact_row_sums(sim, carrier, phi, carrier == 1 ? tr.lumpedn : tr.lumpedp,
-                   transient_contact_family, cur);
-}
-
-}  // namespace
-
-void contactcurrentntime(Simulation& sim, const Array1<double>& phi) {
-  double c[7];
-  family_sums(sim, 1, phi, c);
-  State& st = sim.state;
-  st.curnsource = c[1];
-  st.curndrain = c[2];
-  st.curngate = c[3];
-  st.curnbase = c[4];
-  st.curnvref = c[5];
-  st.curnother = c[6];
+  contact_row_sums(sim, 1, phi, tr.lumpedn, transient_contact_family);
 }
 
 void contactcurrentptime(Simulation& sim, const Array1<double>& phi) {
-  double c[7];
-  family_sums(sim, 2, phi, c);
-  State& st = sim.state;
-  st.curpsource = c[1];
-  st.curpdrain = c[2];
-  st.curpgate = c[3];
-  st.curpbase = c[4];
-  st.curpvref = c[5];
-  st.curpother = c[6];
+  const TransientState& tr = sim.transient;
+  const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
+  contact_row_sums(sim, 2, phi, tr.lumpedp, transient_contact_family);
 }
 
 }  // namespace semitri

@@ -28,14 +28,31 @@ int contact_family(int code) {
   }
 }
 
+namespace {
+
+// The six family sums into the carrier's current fields of the state.
+void store_currents(State& st, int carrier, const double c[7]) {
+  double* f[2][6] = {{&st.curnsource, &st.curndrain, &st.curngate, &st.curnbase, &st.curnvref,
+                      &st.curnother},
+                     {&st.curpsource, &st.curpdrain, &st.curpgate, &st.curpbase, &st.curpvref,
+                      &st.curpother}};
+  for (int k = 0; k < 6; ++k) *f[carrier == 1 ? 0 : 1][k] = c[k + 1];
+}
+
+}  // namespace
+
 void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
-                      const std::vector<double>& lumped, int (*family)(int), double cur[7]) {
+                      const std::vector<double>& lumped, int (*family)(int)) {
+  double cur[7];
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const sprsmatrix& a = carrier == 1 ? sys.sprselectron : sys.sprshole;
   for (int f = 0; f <= 6; ++f) cur[f] = 0.0;
   const int nn = m.nnode;
-  if (m.nobject < 1 || lumped.size() != static_cast<size_t>(nn) + 1) return;
+  if (m.nobject < 1 || lumped.size() != static_cast<size_t>(nn) + 1) {
+    store_currents(sim.state, carrier, cur);
+    return;
+  }
   // The family of the contact object that holds each node's value for this
   // carrier (the first contact object in object order that lists it, as the
   // contact rows decide): a held node counts for that family only.
@@ -80,31 +97,15 @@ void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
       cur[f] += row;
     }
   }
+  store_currents(sim.state, carrier, cur);
 }
 
-
 void contactcurrentn(Simulation& sim, const std::vector<double>& lumped) {
-  double c[7];
-  contact_row_sums(sim, 1, sim.systems.potential, lumped, contact_family, c);
-  State& st = sim.state;
-  st.curnsource = c[1];
-  st.curndrain = c[2];
-  st.curngate = c[3];
-  st.curnbase = c[4];
-  st.curnvref = c[5];
-  st.curnother = c[6];
+  contact_row_sums(sim, 1, sim.systems.potential, lumped, contact_family);
 }
 
 void contactcurrentp(Simulation& sim, const std::vector<double>& lumped) {
-  double c[7];
-  contact_row_sums(sim, 2, sim.systems.potential, lumped, contact_family, c);
-  State& st = sim.state;
-  st.curpsource = c[1];
-  st.curpdrain = c[2];
-  st.curpgate = c[3];
-  st.curpbase = c[4];
-  st.curpvref = c[5];
-  st.curpother = c[6];
+  contact_row_sums(sim, 2, sim.systems.potential, lumped, contact_family);
 }
 
 }  // namespace semitri

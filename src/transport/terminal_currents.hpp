@@ -33,9 +33,10 @@ int contact_family(int code);
 //
 // contact_row_sums forms these sums for one carrier (1 electrons, 2 holes)
 // with the potential phi, the diagonal lumped, and family() mapping object
-// codes to families; cur[1..6] receive the sums (cur[0] stays 0).
+// codes to families, and stores them in the carrier's six current fields of
+// sim.state (curnsource .. curnother, curpsource .. curpother).
 void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
-                      const std::vector<double>& lumped, int (*family)(int), double cur[7]);
+                      const std::vector<double>& lumped, int (*family)(int));
 void contactcurrentn(Simulation& sim, const std::vector<double>& lumped);
 void contactcurrentp(Simulation& sim, const std::vector<double>& lumped);
 
