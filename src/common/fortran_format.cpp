@@ -622,6 +622,11 @@ std::string format_record(std::string_view layout, const std::vector<FmtValue>& 
   return out;
 }
 
+void append_record(std::string& out, std::string_view layout,
+                   const std::vector<FmtValue>& values) {
+  Runner(layout, values, out).run(parsed_layout(layout));
+}
+
 void write_record(std::ostream& os, std::string_view layout,
                   const std::vector<FmtValue>& values) {
   // The record is built in a buffer kept by the thread, written, and the

@@ -40,6 +40,10 @@ using FmtValue = std::variant<int, long long, double, std::string, bool>;
 std::string format_record(std::string_view layout,
                           const std::vector<FmtValue>& values);
 
+// Appends format_record(layout, values) to out.
+void append_record(std::string& out, std::string_view layout,
+                   const std::vector<FmtValue>& values);
+
 // Writes format_record(layout, values) to the stream.
 void write_record(std::ostream& os, std::string_view layout,
                   const std::vector<FmtValue>& values);

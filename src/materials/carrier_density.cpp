@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
+#include "common/threads.hpp"
 #include "materials/gauss_trap_table.hpp"
 #include "materials/statistics_functions.hpp"
 #include "mesh/mesh.hpp"
@@ -56,6 +57,8 @@ void densities(const Settings& s, const Statistics* st, const CarrierFields& f,
   const int nn = m.totalnode;
   const int nreg = s.ntotalregion;
   const bool qd = f.quantumdensity;
+  // Each node writes only its own entries.
+#pragma omp parallel for schedule(static) num_threads(loop_team(nn))
   for (int i = 1; i <= nn; ++i) {
     const double pot = f.potential(i);
     const double gap = m.gapnode(i);

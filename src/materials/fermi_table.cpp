@@ -198,7 +198,9 @@ void fermiintegrandload(Simulation& sim) {
     stop_run(1);
   }
   say(sim.out, "Load Fermi Table");
-  build_plain_fermi_slice(tab, sim.out);
+  // Under Boltzmann statistics every statistics function takes its closed
+  // form and no stage reads the plain slice, so it is not built.
+  if (!s.iffermiboltzman || alloy) build_plain_fermi_slice(tab, sim.out);
   say(sim.out, "End Loading Fermi table");
   if (alloy) build_alloy_slices(s, tab, sim.out);
 }

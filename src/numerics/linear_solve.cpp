@@ -1,5 +1,6 @@
 #include "numerics/linear_solve.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <string>
@@ -249,7 +250,27 @@ void bandsolve(std::ostream& out, Systems& sys, int id, int& status) {
   std::copy(b.begin(), b.end(), r.solution->data());
 }
 
+namespace {
+
+// Adds the wall time of one request to the solve clock of the systems.
+class SolveTimer {
+ public:
+  explicit SolveTimer(Systems& sys) : sys_(sys), start_(std::chrono::steady_clock::now()) {}
+  ~SolveTimer() {
+    sys_.solveseconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    ++sys_.solvecount;
+  }
+
+ private:
+  Systems& sys_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
 void solvelinearsystem(std::ostream& out, bool usepardiso, Systems& sys, int id, int& status) {
+  const SolveTimer timer(sys);
   if (!usepardiso) {
     bandsolve(out, sys, id, status);
     return;

@@ -1,5 +1,6 @@
 #include "numerics/sprs_product.hpp"
 
+#include "common/threads.hpp"
 #include "numerics/size_check.hpp"
 
 namespace semitri {
@@ -14,7 +15,7 @@ void csr_product(const sprsmatrix& a, const Array1<double>& values, const Array1
   const double* v = values.data();
   const double* xv = x.data();
   double* bv = b.data();
-#pragma omp parallel for schedule(static) if (n > 20000)
+#pragma omp parallel for schedule(static) num_threads(loop_team(n))
   for (int i = 0; i < n; ++i) {
     double s = 0.0;
     for (int k = rowptr[i] - 1; k < rowptr[i + 1] - 1; ++k) s += v[k] * xv[jcol[k] - 1];

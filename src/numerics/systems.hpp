@@ -75,6 +75,10 @@ struct Systems {
   std::shared_ptr<const SparsePattern> sparsepattern;
   // Kept factors of the Poisson matrix: requests 11-13 and 81-83.
   pardisohandle keptfactors1, keptfactors2;
+  // Wall time (s) and number of the requests of the linear-solve service,
+  // factorisations included: what the benchmarks count as the solves.
+  double solveseconds = 0.0;
+  long long solvecount = 0;
 };
 
 // The start of a fill of a device system on matrix a: the right-hand-side

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/threads.hpp"
 #include "run/main_program.hpp"
 #include "run/simulation.hpp"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // worker threads inherit the mode.
   _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
   _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+  semitri::set_thread_policy();
 
   std::vector<std::string> args(argv + 1, argv + argc);
   const auto seed = static_cast<uint64_t>(

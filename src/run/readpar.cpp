@@ -90,9 +90,17 @@ void mandatory_checks(std::ostream& out, const Settings& s, const DeckMarkers& m
 // A line that begins with "$" but is no card is skipped like any remark; a
 // misspelt card word would then switch its model off without a word.
 void warn_unknown_card(const DeckReader& rd) {
-  const std::string word = rd.line.substr(0, rd.line.find(' '));
-  say(rd.out, "Warning: deck line " + std::to_string(rd.line_no) + " begins with \"" + word +
-                  "\", which is no card word; the line is skipped");
+  const std::string word = rd.line.substr(0, rd.line.find_first_of(" \t"));
+  const std::string where = "Warning: deck line " + std::to_string(rd.line_no) + " begins with \"";
+  // A card word that counts only with blanks after it: the remark beside it
+  // is what makes the line no card.
+  for (const CardEntry& e : card_table())
+    if (e.match == CardMatch::blank_to_19 && rd.line.rfind(e.word, 0) == 0) {
+      say(rd.out, where + e.word + "\", which is read as a card only when columns 10 to 19 "
+                  "are blank; the line is skipped");
+      return;
+    }
+  say(rd.out, where + word + "\", which is no card word; the line is skipped");
 }
 
 }  // namespace
@@ -181,6 +189,13 @@ void read_deck(Simulation& sim, std::istream& in) {
   if (s.useauger && !s.recombine)
     say(sim.out, "Warning: $UseAuger is given without $recombine; the Auger terms are not "
                  "added");
+
+  // The gmsh surfaces and the shapes take their materials from the same
+  // $parameters rows as the rectangles: without them every region has no band
+  // gap and no permittivity, and the run would stop later on a contact level
+  // with a misleading message.
+  if (!rd.markers.parameters && !s.assignparbyfunc)
+    stop_run(sim.out, {"Error, you forgot to setup the parameters"}, 1);
 
   const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;
   sim.statistics.fermitab.allocate(kFermiRows, 4, Bounds(0, slices));

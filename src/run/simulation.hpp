@@ -14,6 +14,7 @@
 #include "run/settings.hpp"
 #include "solver/state.hpp"
 #include "transient/transient_state.hpp"
+#include "transport/density_cache.hpp"
 #include "thermal/thermal_state.hpp"
 #include "transient/ion_state.hpp"
 
@@ -38,6 +39,7 @@ struct Simulation {
   IonState ions;
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
   BoundStates boundstates;  // bound-state and cavity-mode arrays
+  DensityCache densitycache;  // triangle density sums shared by the transport passes
 };
 
 }  // namespace semitri

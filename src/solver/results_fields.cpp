@@ -1,5 +1,7 @@
 #include "solver/results_fields.hpp"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "common/constants.hpp"
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "numerics/element_integrals.hpp"
 #include "run/simulation.hpp"
 #include "solver/result_file.hpp"
@@ -24,14 +27,15 @@ void write_fet(Simulation& sim, const std::string& name) {
   const Systems& sys = sim.systems;
   const double vs = sim.settings.vshift;
   std::ofstream f = open_result_file(sim.out, name, "result");
-  for (int i = 1; i <= m.nnode; ++i)
-    write_record(f, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
-                 {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
-                  m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
-                  m.trapocc(i), m.ratenode(i, 4), m.ratenode(i, 1), m.ratenode(i, 2),
-                  m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
-                  sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
-                  sys.excitondens(i), m.noderegion(i)});
+  write_rows(f, m.nnode, [&](int i, std::string& text) {
+    append_record(text, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
+                  {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
+                   m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
+                   m.trapocc(i), m.ratenode(i, 4), m.ratenode(i, 1), m.ratenode(i, 2),
+                   m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
+                   sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
+                   sys.excitondens(i), m.noderegion(i)});
+  });
   close_result_file(sim.out, f, name, "result");
 }
 
@@ -49,11 +53,6 @@ void write_pulsevc(Simulation& sim, const std::string& name) {
   close_result_file(sim.out, f, name, "result");
 }
 
-// The mobility of a triangle by the deck's mobility models.
-double element_mobility(Simulation& sim, int e, int code) {
-  return elementmobility(sim.out, sim.settings, sim.mesh, e, code);
-}
-
 double write_element_files(Simulation& sim, const std::string& base) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
@@ -66,36 +65,67 @@ double write_element_files(Simulation& sim, const std::string& base) {
   if (s.thermaldiff) heat = open_result_file(sim.out, nheat, "result");
   if (s.ifpulsemode) pulse = open_result_file(sim.out, npulse, "result");
   const char* efmt = "(2(ES16.8,1X),12(ES13.4E3,1X))";
-  double heattotal = 0.0;
-  for (int e = 1; e <= m.nelem; ++e) {
+  const int nelem = m.nelem;
+  std::vector<double> heatpart(s.thermaldiff ? static_cast<size_t>(nelem) + 1 : 0, 0.0);
+  // The records of one triangle into the texts of the four files; it only
+  // reads shared data, so blocks of triangles are formatted in parallel.
+  // Mobility faults are gathered and raised after each round of blocks.
+  auto records = [&](int e, std::string* text, MobilityFault& mine) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     const double xc = (m.xnode(a) + m.xnode(b) + m.xnode(c)) / 3.0;
     const double yc = (m.ynode(a) + m.ynode(b) + m.ynode(c)) / 3.0;
     const double jnx = m.elemfield(e, 5), jny = m.elemfield(e, 6);
     const double jpx = m.elemfield(e, 7), jpy = m.elemfield(e, 8);
     const ElementGradients g = calculategradients(m, sys, s.affinity, e);
-    const double mu1 = element_mobility(sim, e, 1), mu2 = element_mobility(sim, e, 2);
+    const double mu1 = elementmobility(s, m, e, 1, mine), mu2 = elementmobility(s, m, e, 2, mine);
     double hsource = 0.0, hjoule = 0.0;
     if (s.thermaldiff) {
       hsource = calculateheatsource(sim, e);
       hjoule = jouleheat(sim, e);
-      heattotal += hsource * m.elemarea(e);
+      heatpart[static_cast<size_t>(e)] = hsource * m.elemarea(e);
     }
-    const double mu3 = element_mobility(sim, e, 3), mu4 = element_mobility(sim, e, 4);
-    write_record(jn, "(2(ES15.7,1X),12(ES13.4E3,1X))", {xc, yc, jnx, jny, jpx, jpy});
+    const double mu3 = elementmobility(s, m, e, 3, mine), mu4 = elementmobility(s, m, e, 4, mine);
+    append_record(text[0], "(2(ES15.7,1X),12(ES13.4E3,1X))", {xc, yc, jnx, jny, jpx, jpy});
     if (s.ifimpaction)
-      write_record(ef, efmt,
-                   {xc, yc, g.potx, g.poty, jnx, jny, jpx, jpy, sys.impactgen(1, e),
-                    sys.impactgen(2, e)});
+      append_record(text[1], efmt,
+                    {xc, yc, g.potx, g.poty, jnx, jny, jpx, jpy, sys.impactgen(1, e),
+                     sys.impactgen(2, e)});
     else
-      write_record(ef, efmt, {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy});
-    if (s.thermaldiff) write_record(heat, efmt, {xc, yc, hsource, hjoule});
+      append_record(text[1], efmt, {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy});
+    if (s.thermaldiff) append_record(text[2], efmt, {xc, yc, hsource, hjoule});
     if (s.ifpulsemode) {
       double px = 0.0, py = 0.0;
       pulsegradient(m, sys, e, px, py);
-      write_record(pulse, efmt, {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy});
+      append_record(text[3], efmt, {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy});
     }
+  };
+  std::ofstream* files[4] = {&jn, &ef, &heat, &pulse};
+  constexpr int kBlock = 2048;
+  const int team = loop_team(nelem);
+  std::vector<std::array<std::string, 4>> blocks(static_cast<size_t>(team));
+  for (int first = 1; first <= nelem; first += team * kBlock) {
+    MobilityFault fault;
+#pragma omp parallel num_threads(team)
+    {
+      MobilityFault mine;
+#pragma omp for schedule(static, 1)
+      for (int k = 0; k < team; ++k) {
+        std::array<std::string, 4>& text = blocks[static_cast<size_t>(k)];
+        for (std::string& t : text) t.clear();
+        const int lo = first + k * kBlock, hi = std::min(nelem, lo + kBlock - 1);
+        for (int e = lo; e <= hi; ++e) records(e, text.data(), mine);
+      }
+#pragma omp critical(element_files_fault)
+      fault.merge(mine);
+    }
+    if (fault.fatal() || fault.search_failed_emu || fault.search_failed_emut)
+      raise_mobility_fault(sim.out, fault);
+    for (const std::array<std::string, 4>& text : blocks)
+      for (int f = 0; f < 4; ++f)
+        if (!text[static_cast<size_t>(f)].empty()) *files[f] << text[static_cast<size_t>(f)];
   }
+  double heattotal = 0.0;
+  for (size_t e = 1; e < heatpart.size(); ++e) heattotal += heatpart[e];
   close_result_file(sim.out, jn, njn, "result");
   close_result_file(sim.out, ef, ne, "result");
   if (s.thermaldiff) close_result_file(sim.out, heat, nheat, "result");

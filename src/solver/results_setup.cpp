@@ -25,25 +25,26 @@ void write_parameter_files(Simulation& sim) {
   const std::string fermi = setup_file_name(s.outfilename, ".fermi");
 
   std::ofstream f = open_result_file(sim.out, par, "set-up");
-  for (int i = 1; i <= m.nnode; ++i)
-    write_record(f, "(2(ES16.8E3,1X),1(I10,1X),20(ES14.5E3,1X))",
-                 {m.xnode(i), m.ynode(i), m.noderegion(i), m.gapnode(i), m.dopnode(i),
-                  m.dopenergy(i), m.massnode(1, i), m.massnode(2, i), m.massnode(3, i),
-                  m.massnode(4, i), m.polnode(1, i), m.polnode(2, i), m.dopextra(i),
-                  m.taunnode(i), m.taupnode(i), m.par6node(i), m.ncnode(i),
-                  m.nvnode(i) + m.nvlhnode(i), m.ninode(i), m.ratenode(i, 4),
-                  m.affinitynode(i)});
+  write_rows(f, m.nnode, [&](int i, std::string& text) {
+    append_record(text, "(2(ES16.8E3,1X),1(I10,1X),20(ES14.5E3,1X))",
+                  {m.xnode(i), m.ynode(i), m.noderegion(i), m.gapnode(i), m.dopnode(i),
+                   m.dopenergy(i), m.massnode(1, i), m.massnode(2, i), m.massnode(3, i),
+                   m.massnode(4, i), m.polnode(1, i), m.polnode(2, i), m.dopextra(i),
+                   m.taunnode(i), m.taupnode(i), m.par6node(i), m.ncnode(i),
+                   m.nvnode(i) + m.nvlhnode(i), m.ninode(i), m.ratenode(i, 4),
+                   m.affinitynode(i)});
+  });
   close_result_file(sim.out, f, par, "set-up");
 
   f = open_result_file(sim.out, parel, "set-up");
-  for (int e = 1; e <= m.nelem; ++e) {
+  write_rows(f, m.nelem, [&](int e, std::string& text) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
-    write_record(f, "(2(ES16.8E3,1X),1(I10,1X),2000(ES14.5E3,1X))",
-                 {(m.xnode(a) + m.xnode(b) + m.xnode(c)) / 3.0,
-                  (m.ynode(a) + m.ynode(b) + m.ynode(c)) / 3.0, m.elemregion(e), m.gapelem(e),
-                  m.epselem(1, e), m.epselem(2, e), m.munelem(e), m.mupelem(e), m.ncelem(e),
-                  m.nvelem(e) + m.nvlhelem(e), m.affinityelem(e)});
-  }
+    append_record(text, "(2(ES16.8E3,1X),1(I10,1X),2000(ES14.5E3,1X))",
+                  {(m.xnode(a) + m.xnode(b) + m.xnode(c)) / 3.0,
+                   (m.ynode(a) + m.ynode(b) + m.ynode(c)) / 3.0, m.elemregion(e), m.gapelem(e),
+                   m.epselem(1, e), m.epselem(2, e), m.munelem(e), m.mupelem(e), m.ncelem(e),
+                   m.nvelem(e) + m.nvlhelem(e), m.affinityelem(e)});
+  });
   close_result_file(sim.out, f, parel, "set-up");
 
   f = open_result_file(sim.out, fermi, "set-up");

@@ -4,6 +4,7 @@
 #include "common/console.hpp"
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "numerics/element_integrals.hpp"
 #include "numerics/linear_solve.hpp"
 #include "run/simulation.hpp"
@@ -14,10 +15,6 @@
 namespace semitri {
 
 namespace {
-
-// Below this many triangles the element loops run on the calling thread: a
-// team of threads costs more than it saves there.
-constexpr int kParallelTriangles = 2048;
 
 // Repairs the solution of a continuity system before the quasi-Fermi level
 // is taken from it: an exact zero becomes 1e-300 (with one message line), a
@@ -86,7 +83,7 @@ void update_element_fields(Simulation& sim) {
   const Systems& sys = sim.systems;
   const bool affinity = sim.settings.affinity;
   const int ne = m.nelem;
-#pragma omp parallel for schedule(static) if (ne >= kParallelTriangles)
+#pragma omp parallel for schedule(static) num_threads(loop_team(ne))
   for (int e = 1; e <= ne; ++e) {
     const ElementGradients g = calculategradients(m, sys, affinity, e);
     m.elemfield(e, kGradpotx) = g.potx;

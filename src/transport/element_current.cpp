@@ -5,17 +5,15 @@
 
 #include "common/constants.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "run/simulation.hpp"
+#include "transport/density_cache.hpp"
 #include "transport/element_fields.hpp"
 #include "transport/statistics_link.hpp"
 
 namespace semitri {
 
 namespace {
-
-// Below this many triangles the loop runs on the calling thread: a team of
-// threads costs more than it saves there.
-constexpr int kParallelTriangles = 2048;
 
 // d f / dx and d f / dy of the linear interpolant of vertex values f_k,
 // as sums c_k f_k: the coefficients of the three vertices.
@@ -35,7 +33,8 @@ GradientCoefficients gradient_coefficients(const Mesh& m, int e) {
 
 }  // namespace
 
-ElementCurrents elementcurrent(const ElementData& d, int e, MobilityFault& fault) {
+ElementCurrents elementcurrent(const ElementData& d, int e, MobilityFault& fault,
+                               const DensityCache* sums) {
   const Mesh& m = d.m;
   const Systems& sys = d.sys;
   const bool fermi = !d.s.iffermiboltzman;
@@ -45,10 +44,16 @@ ElementCurrents elementcurrent(const ElementData& d, int e, MobilityFault& fault
   const double v1 = sys.potential(j1), ev1 = v1 - m.gapnode(j1);
   const GradientCoefficients g = gradient_coefficients(m, e);
 
-  const ElectronTriples te = electron_triples(m, sys, e);
-  const HoleTriples th = hole_triples(m, sys, e);
-  const ScaledSum in = electron_density_sum(d, e, te.a, te.b, te.s, fermi);
-  const ScaledSum ip = hole_density_sum(d, e, th.ah, th.bh, th.al, th.bl, th.sh, fermi);
+  ScaledSum in, ip;
+  if (sums && !fermi) {
+    in = sums->electron[static_cast<size_t>(e - 1)];
+    ip = sums->hole[static_cast<size_t>(e - 1)];
+  } else {
+    const ElectronTriples te = electron_triples(m, sys, e);
+    const HoleTriples th = hole_triples(m, sys, e);
+    in = electron_density_sum(d, e, te.a, te.b, te.s, fermi);
+    ip = hole_density_sum(d, e, th.ah, th.bh, th.al, th.bl, th.sh, fermi);
+  }
 
   // The density integral times the gradient of the Slotboom factor referred
   // to vertex 1, each product formed in one exponent.
@@ -76,17 +81,18 @@ void calculateej(Simulation& sim) {
   Mesh& m = sim.mesh;
   const ElementData d{sim.settings, sim.statistics, sim.mesh, sim.systems};
   const int ne = m.nelem;
+  const DensityCache* sums = sim.settings.iffermiboltzman ? &boltzmann_density_sums(sim) : nullptr;
   MobilityFault fault;
   bool faulty = false;
   // The new currents go to a copy first: the mobility models of this loop
   // read the currents of the previous update.
   Array2<double> next(ne, 4);
-#pragma omp parallel if (ne >= kParallelTriangles)
+#pragma omp parallel num_threads(loop_team(ne))
   {
     MobilityFault mine;
 #pragma omp for schedule(static)
     for (int e = 1; e <= ne; ++e) {
-      const ElementCurrents c = elementcurrent(d, e, mine);
+      const ElementCurrents c = elementcurrent(d, e, mine, sums);
       next(e, 1) = c.jnx;
       next(e, 2) = c.jny;
       next(e, 3) = c.jpx;

@@ -17,8 +17,12 @@ struct ElementCurrents {
 };
 
 // The four components of triangle e; a mobility fault is recorded, not
-// raised.
-ElementCurrents elementcurrent(const ElementData& d, int e, MobilityFault& fault);
+// raised. With `sums`, the triangle's density sums are taken from it (the
+// Boltzmann sums of the present state, boltzmann_density_sums) instead of
+// being formed again.
+struct DensityCache;
+ElementCurrents elementcurrent(const ElementData& d, int e, MobilityFault& fault,
+                               const DensityCache* sums = nullptr);
 
 // jnx, jny, jpx, jpy of every triangle (a parallel loop over the
 // triangles); a mobility fault stops the run after the loop.

@@ -30,13 +30,29 @@ int contact_family(int code) {
 
 namespace {
 
-void family_currents(Simulation& sim, int carrier, const std::vector<double>& lumped,
-                     double cur[7]) {
+// The six family sums into the carrier's current fields of the state.
+void store_currents(State& st, int carrier, const double c[7]) {
+  double* f[2][6] = {{&st.curnsource, &st.curndrain, &st.curngate, &st.curnbase, &st.curnvref,
+                      &st.curnother},
+                     {&st.curpsource, &st.curpdrain, &st.curpgate, &st.curpbase, &st.curpvref,
+                      &st.curpother}};
+  for (int k = 0; k < 6; ++k) *f[carrier == 1 ? 0 : 1][k] = c[k + 1];
+}
+
+}  // namespace
+
+void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
+                      const std::vector<double>& lumped, int (*family)(int)) {
+  double cur[7];
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const sprsmatrix& a = carrier == 1 ? sys.sprselectron : sys.sprshole;
   for (int f = 0; f <= 6; ++f) cur[f] = 0.0;
   const int nn = m.nnode;
+  if (m.nobject < 1 || lumped.size() != static_cast<size_t>(nn) + 1) {
+    store_currents(sim.state, carrier, cur);
+    return;
+  }
   // The family of the contact object that holds each node's value for this
   // carrier (the first contact object in object order that lists it, as the
   // contact rows decide): a held node counts for that family only.
@@ -47,7 +63,7 @@ void family_currents(Simulation& sim, int carrier, const std::vector<double>& lu
     if (!continuity_contact_level(sim, code, carrier, 0.0, level)) continue;
     for (int k = 1; k <= m.objectinfo(1, o); ++k) {
       const int n = m.objectnode(k, o);
-      if (n >= 1 && n <= nn && holder[n] < 0) holder[n] = contact_family(code);
+      if (n >= 1 && n <= nn && holder[n] < 0) holder[n] = family(code);
     }
   }
   // Per node: the quasi-Fermi level over kT (its sign chosen so that U =
@@ -58,11 +74,11 @@ void family_currents(Simulation& sim, int carrier, const std::vector<double>& lu
   };
   auto band = [&](int c) {
     const double kt = kBoltzmannEv * sys.tlattice(c);
-    return carrier == 1 ? -sys.potential(c) / kt : (sys.potential(c) - m.gapnode(c)) / kt;
+    return carrier == 1 ? -phi(c) / kt : (phi(c) - m.gapnode(c)) / kt;
   };
   std::vector<char> counted(7 * (static_cast<size_t>(nn) + 1), 0);
   for (int o = 1; o <= m.nobject; ++o) {
-    const int f = contact_family(m.objectinfo(3, o));
+    const int f = family(m.objectinfo(3, o));
     if (f == 0) continue;
     for (int k = 1; k <= m.objectinfo(1, o); ++k) {
       const int n = m.objectnode(k, o);
@@ -81,32 +97,15 @@ void family_currents(Simulation& sim, int carrier, const std::vector<double>& lu
       cur[f] += row;
     }
   }
+  store_currents(sim.state, carrier, cur);
 }
 
-}  // namespace
-
 void contactcurrentn(Simulation& sim, const std::vector<double>& lumped) {
-  double c[7];
-  family_currents(sim, 1, lumped, c);
-  State& st = sim.state;
-  st.curnsource = c[1];
-  st.curndrain = c[2];
-  st.curngate = c[3];
-  st.curnbase = c[4];
-  st.curnvref = c[5];
-  st.curnother = c[6];
+  contact_row_sums(sim, 1, sim.systems.potential, lumped, contact_family);
 }
 
 void contactcurrentp(Simulation& sim, const std::vector<double>& lumped) {
-  double c[7];
-  family_currents(sim, 2, lumped, c);
-  State& st = sim.state;
-  st.curpsource = c[1];
-  st.curpdrain = c[2];
-  st.curpgate = c[3];
-  st.curpbase = c[4];
-  st.curpvref = c[5];
-  st.curpother = c[6];
+  contact_row_sums(sim, 2, sim.systems.potential, lumped, contact_family);
 }
 
 }  // namespace semitri

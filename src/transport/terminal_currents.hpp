@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "common/array.hpp"
+
 namespace semitri {
 
 struct Simulation;
@@ -28,6 +30,13 @@ int contact_family(int code);
 // recombination on the diagonal (from fill_continuity). It is the same sum
 // as the plain row product, without the cancellation of the large
 // majority-carrier terms that would bury a small current in rounding.
+//
+// contact_row_sums forms these sums for one carrier (1 electrons, 2 holes)
+// with the potential phi, the diagonal lumped, and family() mapping object
+// codes to families, and stores them in the carrier's six current fields of
+// sim.state (curnsource .. curnother, curpsource .. curpother).
+void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
+                      const std::vector<double>& lumped, int (*family)(int));
 void contactcurrentn(Simulation& sim, const std::vector<double>& lumped);
 void contactcurrentp(Simulation& sim, const std::vector<double>& lumped);
 

@@ -69,19 +69,24 @@ TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
       "$totalregion\n1\n"
       "$recombine\n1e-10\n"
       "$Recombine\n"
-      "xlandscape2D\n";
+      "xlandscape2D\n"
+      "$ifimpact\tremark after a tab\n";
   const auto r = f.read(deck);
   EXPECT_EQ(r.status, 1) << r.console;  // the mandatory cards are missing
   EXPECT_TRUE(test::has(r.console, " Warning: deck line 2 begins with \"$ifshockly\", which is "
                                        "no card word; the line is skipped"))
       << r.console;
-  EXPECT_TRUE(test::has(r.console, "deck line 5 begins with \"$UseAuger\""));
+  // The Auger card is a card word; the remark beside it is what is wrong.
+  EXPECT_TRUE(test::has(r.console, "deck line 5 begins with \"$UseAuger\", which is read as a "
+                                   "card only when columns 10 to 19 are blank; the line is "
+                                   "skipped"));
   EXPECT_TRUE(test::has(r.console, "deck line 10 begins with \"$Recombine\""));
+  EXPECT_TRUE(test::has(r.console, "deck line 12 begins with \"$ifimpact\", which is no card"));
   size_t warnings = 0;
-  for (size_t p = r.console.find("which is no card word"); p != std::string::npos;
-       p = r.console.find("which is no card word", p + 1))
+  for (size_t p = r.console.find("; the line is skipped"); p != std::string::npos;
+       p = r.console.find("; the line is skipped", p + 1))
     ++warnings;
-  EXPECT_EQ(warnings, 3u) << r.console;
+  EXPECT_EQ(warnings, 4u) << r.console;
   // The cards around the skipped lines are read.
   EXPECT_TRUE(f.sim.settings.ifshockley);
   EXPECT_TRUE(f.sim.settings.recombine);
@@ -104,6 +109,13 @@ TEST(DeckFrame, EndOfDeckStopsInOrder) {
       // value, and the rest of the deck is never read.
       {"$errors\n$totalregion\n2\n", 1, "Error reading specification file. Please recheck."},
       {"$maxiterations\nmany\n", 1, "Error reading specification file. Please recheck."},
+      // Regions that are all gmsh surfaces need no $ranges, but they take
+      // their materials from $parameters all the same.
+      {"$totalregion\n1\n$gmshsurfparameter\n1\n1\n" + test::kMandatoryCards, 1,
+       "Error, you forgot to setup the parameters"},
+      {"$totalregion\n1\n$gmshsurfparameter\n1\n1\n" + test::kMandatoryCards +
+           "$parameters\n1e16 0 1.12 11.7 11.7 0.5 1.08 1.08 0.49 0.16 0 1000 400 1e-7 1e-7\n",
+       -1, "output file is out"},
   };
   for (const auto& c : cases) {
     DeckFixture f;

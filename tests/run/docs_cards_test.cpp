@@ -114,7 +114,7 @@ TEST(CardReference, EveryDeckExampleIsReadByTheDeckReader) {
     test::DeckFixture f;
     const test::DeckResult r = f.read(deck);
     EXPECT_EQ(r.status, ends_run ? 0 : -1) << r.console;
-    EXPECT_FALSE(contains(r.console, "which is no card word")) << r.console;
+    EXPECT_FALSE(contains(r.console, "Warning: deck line")) << r.console;
   }
   EXPECT_GT(count, 50);
 }

@@ -1,0 +1,24 @@
+// The thread policy of the program. The loops over triangles and nodes that
+// run in parallel take a team sized to their length: none below a few
+// thousand items, where starting and joining a team costs more than the
+// loop, and at most one thread per kItemsPerThread items above, so that
+// short loops do not wake threads that then only wait. BLAS runs on one
+// thread: inside the sparse direct solver of these 2D systems its fronts
+// are small, and a pool of its own would compete with the loops.
+#pragma once
+
+namespace semitri {
+
+inline constexpr int kItemsPerThread = 4096;
+
+// The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
+// else n / kItemsPerThread up to the threads available.
+int loop_team(int n);
+
+// Set once by main before any parallel work: BLAS on one thread, and large
+// blocks of memory kept by the process once freed (the sparse factorisation
+// of every iteration allocates some hundred megabytes afresh; mapped anew
+// each time, their pages would be faulted in and cleared again).
+void set_thread_policy();
+
+}  // namespace semitri
