@@ -23,7 +23,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,10 +30,7 @@
 #include <vector>
 
 #include "bench_main.hpp"
-#if __has_include("common/threads.hpp")
 #include "common/threads.hpp"
-#define SEMITRI_HAVE_THREAD_POLICY 1
-#endif
 #include "run/main_program.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -60,16 +56,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// The wall time of the linear-solve service so far, where the systems keep
-// that clock; NaN where they do not.
-template <class S>
-double solve_clock(const S& systems) {
-  if constexpr (requires { systems.solveseconds; })
-    return systems.solveseconds;
-  else
-    return std::nan("");
-}
-
 struct Measured {
   int nodes = 0, points = 0, unconverged = 0;
   long iterations = 0;
@@ -86,18 +72,18 @@ Measured run_sweep(const std::string& deck) {
   Measured m;
   Stages st = default_stages();
   st.biassweep = [&](Simulation& s) {
-    const double solve0 = solve_clock(s.systems);
+    const double solve0 = s.systems.solveseconds;
     const auto t0 = std::chrono::steady_clock::now();
     try {
       biassweep(s);
     } catch (...) {
       m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      m.solveseconds = solve_clock(s.systems) - solve0;
+      m.solveseconds = s.systems.solveseconds - solve0;
       m.nodes = s.mesh.nnode;
       throw;
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    m.solveseconds = solve_clock(s.systems) - solve0;
+    m.solveseconds = s.systems.solveseconds - solve0;
     m.nodes = s.mesh.nnode;
   };
   run_semitri(sim, {"bench.inp"}, st);
@@ -132,10 +118,8 @@ void report(benchmark::State& state, const Measured& m) {
   state.counters["iterations_per_point"] = double(m.iterations) / m.points;
   state.counters["largest_iterations"] = m.largest;
   state.counters["unconverged"] = m.unconverged;
-  if (!std::isnan(m.solveseconds)) {
-    state.counters["solve_share"] = m.solveseconds / m.seconds;
-    state.counters["outside_over_solves"] = (m.seconds - m.solveseconds) / m.solveseconds;
-  }
+  state.counters["solve_share"] = m.solveseconds / m.seconds;
+  state.counters["outside_over_solves"] = (m.seconds - m.solveseconds) / m.solveseconds;
 }
 
 void copy_in(const std::string& name) {
@@ -232,8 +216,6 @@ int main(int argc, char** argv) {
   // As the program itself runs.
   _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
   _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
-#ifdef SEMITRI_HAVE_THREAD_POLICY
   semitri::set_thread_policy();
-#endif
   return semitri::bench::run_in_scratch_folder(argc, argv, "sweep");
 }
