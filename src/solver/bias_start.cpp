@@ -1,11 +1,18 @@
 #include "solver/bias_start.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "numerics/element_entries.hpp"
+#include "numerics/element_geometry.hpp"
+#include "numerics/sparse_lu.hpp"
 #include "run/simulation.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/poisson_assembly.hpp"
 #include "transport/continuity_contacts.hpp"
+#include "transport/mobility.hpp"
 
 namespace semitri {
 
@@ -41,16 +48,17 @@ int line_coordinate(const std::array<double, 3>& a, const std::array<double, 3>&
   return moving;
 }
 
-void extrapolate(Simulation& sim, const std::array<double, 3>& p) {
+// True when the start was extrapolated.
+bool extrapolate(Simulation& sim, const std::array<double, 3>& p) {
   StartHistory& h = sim.state.starts;
   if (h.bias.size() < 2 || h.state.back().size() != 3 * static_cast<size_t>(sim.mesh.nnode))
-    return;
+    return false;
   const std::array<double, 3>& p1 = h.bias[h.bias.size() - 2];
   const std::array<double, 3>& p2 = h.bias.back();
   const int c = line_coordinate(p1, p2, p);
-  if (c < 0 || p2[c] == p1[c] || p[c] == p2[c]) return;
+  if (c < 0 || p2[c] == p1[c] || p[c] == p2[c]) return false;
   const double t = (p[c] - p2[c]) / (p2[c] - p1[c]);
-  if (!(std::abs(t) <= kLongestExtrapolation)) return;
+  if (!(std::abs(t) <= kLongestExtrapolation)) return false;
   const std::vector<double>& x1 = h.state[h.state.size() - 2];
   const std::vector<double>& x2 = h.state.back();
   Systems& sys = sim.systems;
@@ -60,6 +68,125 @@ void extrapolate(Simulation& sim, const std::array<double, 3>& p) {
     sys.potential(i) = x2[k] + t * (x2[k] - x1[k]);
     sys.efn(i) = std::max(x2[k + 1] + t * (x2[k + 1] - x1[k + 1]), st.contfermimin);
     sys.efp(i) = std::min(x2[k + 2] + t * (x2[k + 2] - x1[k + 2]), st.contfermimax);
+  }
+  return true;
+}
+
+// The change of the contact levels from the present state to the point's
+// contacts, at the contact nodes (NaN elsewhere): the electron level where a
+// contact holds it, else the hole level.
+std::vector<double> contact_steps(const Simulation& sim) {
+  const Mesh& m = sim.mesh;
+  const Systems& sys = sim.systems;
+  const int nn = m.nnode;
+  std::vector<double> step(static_cast<size_t>(nn) + 1, std::nan(""));
+  for (int carrier = 1; carrier <= 2; ++carrier) {
+    for (int o = 1; o <= m.nobject; ++o) {
+      const int code = m.objectinfo(3, o);
+      double level = 0.0;
+      if (!continuity_contact_level(sim, code, carrier, 0.0, level)) continue;
+      for (int k = 1; k <= m.objectinfo(1, o); ++k) {
+        const int n = m.objectnode(k, o);
+        if (n < 1 || n > nn || !std::isnan(step[static_cast<size_t>(n)])) continue;
+        continuity_contact_level(sim, code, carrier, m.gapnode(n), level);
+        step[static_cast<size_t>(n)] = level - (carrier == 1 ? sys.efn(n) : sys.efp(n));
+      }
+    }
+  }
+  return step;
+}
+
+// Where a point is not extrapolated (the first biased point after
+// equilibrium, the first of a new line), the contacts' new levels meet an
+// interior that holds the old state: the whole change of a contact falls
+// across its first row of triangles, and the decoupled iteration spends its
+// first passes on depleted nodes and on minority levels pulled far from
+// their carriers. The start spreads each contact's change over the device
+// as a small-signal current does: the shift d solves div(sigma grad d) = 0
+// with the conductivity sigma = mun n + mup p of the present state (one
+// value per triangle, a floor of 1e-12 of the largest keeping insulators
+// solvable) and d at the contact nodes their level change. The potential
+// and both quasi-Fermi levels move by d, so that every density keeps its
+// value: in a uniform resistor this is the solution itself, in a junction
+// the change falls across the depletion region. Where the solve fails the
+// start is left as it is.
+void conductivity_start(Simulation& sim) {
+  const Mesh& m = sim.mesh;
+  Systems& sys = sim.systems;
+  const int nn = m.nnode;
+  const sprsmatrix& a = sys.sprspoisson;
+  if (a.n != nn || a.len <= 0) return;
+  const std::vector<double> step = contact_steps(sim);
+  bool moves = false, held = false;
+  for (int i = 1; i <= nn; ++i) {
+    const double d = step[static_cast<size_t>(i)];
+    if (std::isnan(d)) continue;
+    held = true;
+    if (d != 0.0) moves = true;
+  }
+  if (!held || !moves) return;
+
+  // The densities of the present state (the matrix rebuild of the point
+  // cleared them). The contact nodes already carry the potential of the new
+  // point, so their densities are not those of the state and are left out.
+  evaluate_carrier_densities(sim);
+  std::vector<double> sigma(static_cast<size_t>(m.nelem) + 1, 0.0);
+  double largest = 0.0;
+  for (int e = 1; e <= m.nelem; ++e) {
+    const double mun = std::max(elementmobility(sim.out, sim.settings, m, e, 1), 0.0);
+    const double mup = std::max(elementmobility(sim.out, sim.settings, m, e, 3), 0.0);
+    double c = 0.0;
+    int count = 0;
+    for (int k = 1; k <= 3; ++k) {
+      const int i = m.elemnode(k, e);
+      if (!std::isnan(step[static_cast<size_t>(i)])) continue;
+      c += mun * std::max(m.ndens(i), 0.0) + mup * std::max(m.pdens(i), 0.0);
+      ++count;
+    }
+    const double mean = count > 0 ? c / count : 0.0;
+    sigma[static_cast<size_t>(e)] = std::isfinite(mean) ? mean : 0.0;
+    largest = std::max(largest, sigma[static_cast<size_t>(e)]);
+  }
+  if (!(largest > 0.0) || !std::isfinite(largest)) return;
+
+  const Array2<int>& entries = element_entries(sim.out, m, sys);
+  std::vector<double> values(static_cast<size_t>(a.len), 0.0);
+  for (int e = 1; e <= m.nelem; ++e) {
+    const ShapeGradients g = shape_gradients(m, e);
+    const double c = g.area * std::max(sigma[static_cast<size_t>(e)], 1e-12 * largest);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        values[static_cast<size_t>(entries(3 * i + j + 1, e) - 1)] +=
+            c * (g.b[i] * g.b[j] + g.c[i] * g.c[j]);
+  }
+  std::vector<double> rhs(static_cast<size_t>(nn), 0.0), d(static_cast<size_t>(nn), 0.0);
+  for (int i = 1; i <= nn; ++i) {
+    const double s = step[static_cast<size_t>(i)];
+    if (std::isnan(s)) continue;
+    for (int q = a.rowptr(i); q < a.rowptr(i + 1); ++q)
+      values[static_cast<size_t>(q - 1)] = a.jcol(q) == i ? 1.0 : 0.0;
+    rhs[static_cast<size_t>(i - 1)] = s;
+  }
+
+  std::shared_ptr<const SparsePattern> pattern = sys.sparsepattern;
+  if (!pattern || !pattern->same_pattern(nn, a.rowptr.data(), a.jcol.data())) {
+    int status = 0;
+    pattern = SparsePattern::analyse(nn, a.rowptr.data(), a.jcol.data(), status);
+    if (!pattern || status != 0) return;
+  }
+  SparseLU lu;
+  if (lu.factorise(pattern, values.data(), false) != 0) return;
+  if (lu.solve(rhs.data(), d.data()) != 0) return;
+  for (double v : d)
+    if (!std::isfinite(v)) return;
+
+  const State& st = sim.state;
+  for (int i = 1; i <= nn; ++i) {
+    if (!std::isnan(step[static_cast<size_t>(i)])) continue;
+    const double v = d[static_cast<size_t>(i - 1)];
+    sys.potential(i) += v;
+    sys.efn(i) = std::max(sys.efn(i) + v, st.contfermimin);
+    sys.efp(i) = std::min(sys.efp(i) + v, st.contfermimax);
   }
 }
 
@@ -90,8 +217,10 @@ void contact_levels(Simulation& sim) {
 
 void bias_point_start(Simulation& sim, double vg, double vs, double vd) {
   contactfermibounds(sim);
-  extrapolate(sim, {vg, vs, vd});
-  if (point_is_biased(sim) && !gate_bias_without_current(sim)) contact_levels(sim);
+  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  if (!extrapolate(sim, {vg, vs, vd}) && biased && !sim.state.starts.state.empty())
+    conductivity_start(sim);
+  if (biased) contact_levels(sim);
 }
 
 void record_bias_point(Simulation& sim, double vg, double vs, double vd) {

@@ -3,7 +3,13 @@
 // - along a line of the sweep (the points before differ from this one in
 //   the drain, the gate or the source voltage only) the potential and the
 //   quasi-Fermi levels are extrapolated in that voltage from the last two
-//   converged points of the line, and
+//   converged points of the line,
+// - where it cannot be extrapolated but follows a converged point (the
+//   first biased point after equilibrium, the first of a new line), the
+//   change of the contact levels is spread over the device as a small
+//   current would spread it: potential and quasi-Fermi levels move together
+//   by the solution of div(sigma grad d) = 0, sigma the conductivity of the
+//   state, d at each contact its level change, and
 // - the quasi-Fermi levels of the contact nodes take the levels that the
 //   contacts of this point hold them at,
 // so that the first Poisson step sees the charge of the new bias rather than

@@ -32,10 +32,13 @@ std::array<double, kMixingKey> map_key(const Simulation& sim) {
     temperature += sys.tlattice(i);
     shift += sys.landshiftn(i) + sys.landshifthh(i) + sys.landshiftlh(i);
   }
+  // The series-resistor corrections show in the contact voltages: counting
+  // them as well would forget the history at every iteration near the
+  // solution, where they are made whether a resistor is set or not.
   return {st.vgate,      s.vdrain,    s.vsource,
           s.vbase,       s.vref,      st.constigoffset,
           st.updlimitkt, st.recombon ? 1.0 : 0.0, s.impacton ? 1.0 : 0.0,
-          static_cast<double>(st.rescorrections), st.damping, temperature, shift};
+          st.damping,    temperature, shift};
 }
 
 // The state (potential, efn, efp), node after node.

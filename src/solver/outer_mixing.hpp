@@ -21,10 +21,11 @@
 // step), the plain residual shrank by less than kMixingRatio in the last
 // iteration, and the coefficients stay moderate (sum of magnitudes up to
 // kMixingBound). The history is forgotten whenever the map changes (bias,
-// series-resistor or gate-current corrections, recombination or impact
+// a series-resistor correction that moves a contact voltage, gate-current
+// corrections, recombination or impact
 // ionisation switched on, a new update clamp, a new Poisson damping,
-// relaxed temperatures or landscape shifts), when
-// the residual grows tenfold, and above kMixingStart. The mixed quasi-Fermi
+// relaxed temperatures or landscape shifts), when the residual grows
+// tenfold, and above kMixingStart. The mixed quasi-Fermi
 // levels are kept inside the contact bounds of the point.
 #pragma once
 
@@ -39,7 +40,7 @@ inline constexpr int kMixingDepth = 8;
 inline constexpr double kMixingStart = 0.025;  // eV
 inline constexpr double kMixingRatio = 0.3;
 inline constexpr double kMixingBound = 1e3;
-inline constexpr int kMixingKey = 13;
+inline constexpr int kMixingKey = 12;
 
 struct OuterMixing {
   std::vector<double> input;       // the input of the iteration in progress

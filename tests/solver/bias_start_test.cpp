@@ -7,11 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "common/constants.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/simulation.hpp"
 #include "solver/bias_point.hpp"
 #include "solver/bias_start.hpp"
 #include "solver/bias_sweep.hpp"
+#include "solver/poisson_assembly.hpp"
 #include "solver/device_fixture.hpp"
 #include "support/deck_run.hpp"
 
@@ -23,9 +25,9 @@ using test::DeviceLayout;
 using test::Side;
 
 // An n-type bar, 2 um between an ohmic source (left) and drain (right).
-DeviceLayout bar() {
+DeviceLayout bar(int nx = 40) {
   DeviceLayout d;
-  d.nx = 40;
+  d.nx = nx;
   d.ny = 2;
   d.width = 2e-4;
   d.height = 2e-5;
@@ -48,7 +50,9 @@ std::vector<double> state_with(const Simulation& sim, double pot, double efn, do
 // Along a line of the sweep the start is the linear extrapolation of the
 // last two points, the levels kept inside the point's contact bounds; off
 // the line, or more than two steps away, the point starts where the last
-// one ended. The contact nodes always start at their contact levels.
+// one ended, shifted by the contacts' change spread across the bar (here
+// linearly: +0.2 at the source, whose level was -0.2, and vd - 0.2 at the
+// drain). The contact nodes always start at their contact levels.
 TEST(BiasStart, ExtrapolatesAlongTheSweepLine) {
   const DeviceLayout d = bar();
   struct Case {
@@ -59,8 +63,8 @@ TEST(BiasStart, ExtrapolatesAlongTheSweepLine) {
       {0.0, 0.25, -0.2, 0.25, -0.25}, // half a step
       {0.0, 0.05, -0.2, 0.05, -0.05}, // one and a half steps back
       {0.0, 0.3, -0.3, 0.3, -0.3},    // efn would reach -0.5: bounded by the drain's -0.3
-      {0.0, 0.7, -0.2, 0.2, -0.2},    // five steps on: too far, the last point
-      {0.5, 0.3, -0.2, 0.2, -0.2},    // the gate moved too: not on the line
+      {0.0, 0.7, -0.2, 0.05, -0.35},  // five steps on: too far, the last point spread
+      {0.5, 0.3, -0.2, 0.25, -0.15},  // the gate moved too: not on the line
   };
   for (const Case& c : cases) {
     Device dev(d);
@@ -130,6 +134,92 @@ TEST(BiasStart, HighCurrentResistorConvergesAtEveryStep) {
   }
   EXPECT_GT(std::abs(current[0]), 0.0);
   EXPECT_NEAR(current[0] / current[1], 1.0, 1e-6);
+}
+
+// The equilibrium point of the device, solved as the sweep solves it.
+void solve_equilibrium(Simulation& sim) {
+  sim.settings.usepardiso = true;
+  sim.settings.convtol = 1e-7;
+  sim.settings.maxiter = 500;
+  biassweep(sim);
+  ASSERT_TRUE(sim.state.converged);
+}
+
+// The first biased point after equilibrium cannot be extrapolated: its
+// contacts' change is spread as a small current spreads it. In a uniform bar
+// that is a linear shift of the potential and both levels from source to
+// drain, the densities unchanged.
+TEST(BiasStart, FirstStepSpreadsLikeASmallCurrent) {
+  const DeviceLayout d = bar();
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  test::ScratchDir dir("resistor-first-step");
+  solve_equilibrium(sim);
+  const std::vector<double> pot0 = sim.systems.potential.vec();
+  const double vd = 1.0;
+  sim.settings.vdrain = vd;
+  fillpoisson(sim, 0);
+  bias_point_start(sim, 0.0, 0.0, vd);
+  for (int i : {1, 10, 20, 39}) {
+    const int k = test::grid_node(d, i, 1);
+    const double shift = -vd * i / 40.0;
+    EXPECT_NEAR(sim.systems.potential(k) - pot0[static_cast<size_t>(k - 1)], shift, 1e-9) << i;
+    EXPECT_NEAR(sim.systems.efn(k), shift, 1e-9) << i;
+    EXPECT_NEAR(sim.systems.efp(k), shift, 1e-9) << i;
+  }
+}
+
+// Straight from equilibrium to 2 V (some 1e5 A/cm^2) the point converges at
+// once, and the current is Ohm's law times the factor (sinh(x/2)/(x/2))^2,
+// x the drop across one element in kT, by which the element integral of the
+// density overestimates the flux in a linear potential.
+TEST(BiasStart, ResistorJumpsToTwoVoltsAndFollowsOhmsLaw) {
+  const int nx = 200;
+  const DeviceLayout d = bar(nx);
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  test::ScratchDir dir("resistor-jump");
+  solve_equilibrium(sim);
+  const double vd = 2.0;
+  sweep_bias_point(sim, vd, 0.0);
+  ASSERT_TRUE(sim.state.converged);
+  EXPECT_LE(sim.state.iteration, 10);
+  const double n = sim.mesh.ndens(test::grid_node(d, nx / 2, 1));
+  EXPECT_NEAR(n / 1e17, 1.0, 0.01);
+  const double x = vd / nx / (kBoltzmannEv * d.opertemp);
+  const double fit = std::pow(std::sinh(0.5 * x) / (0.5 * x), 2);
+  const double ohm = kElementaryCharge * n * 1000.0 * vd / d.width * d.height;
+  EXPECT_NEAR(std::abs(drain_current(sim)) / (ohm * fit), 1.0, 2e-3);
+}
+
+// A pn diode with Shockley-Read-Hall recombination swept in reverse in
+// steps of 0.5 V: every point converges in a few iterations, and the
+// generation current grows with the depletion width: steadily, and less than
+// in proportion to the voltage.
+TEST(BiasStart, DiodeReverseSweepConverges) {
+  DeviceLayout d;
+  d.nx = 80;
+  d.ny = 2;
+  d.width = 2e-4;
+  d.height = 2e-5;
+  d.regions = {test::silicon(-1e17), test::silicon(1e17)};
+  d.elem_region = [w = d.width](double x, double) { return x < 0.5 * w ? 1 : 2; };
+  d.contacts = {{4, Side::left}, {3, Side::right}};
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  sim.settings.ifshockley = true;
+  test::ScratchDir dir("diode-reverse");
+  solve_equilibrium(sim);
+  std::vector<double> current;
+  for (int k = 1; k <= 10; ++k) {
+    sweep_bias_point(sim, -0.5 * k, 0.0);
+    ASSERT_TRUE(sim.state.converged) << "Vd " << -0.5 * k;
+    EXPECT_LE(sim.state.iteration, 15) << "Vd " << -0.5 * k;
+    current.push_back(std::abs(drain_current(sim)));
+  }
+  for (size_t k = 1; k < current.size(); ++k) EXPECT_GT(current[k], current[k - 1]) << k;
+  EXPECT_GT(current[9] / current[4], 1.0);
+  EXPECT_LT(current[9] / current[4], 2.0);
 }
 
 }  // namespace
