@@ -3,7 +3,7 @@
 // thousand items, where starting and joining a team costs more than the
 // loop, and at most one thread per kItemsPerThread items above, so that
 // short loops do not wake threads that then only wait. Idle threads sleep
-// (passive_wait_by_default). BLAS runs on one thread inside the direct
+// (see main). BLAS runs on one thread inside the direct
 // solvers of the device systems: the fronts of these 2D systems are small,
 // and a pool of its own would compete with the loops.
 #pragma once
@@ -22,14 +22,6 @@ inline constexpr int kItemsPerThread = 4096;
 // The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
 // else n / kItemsPerThread up to the threads available.
 int loop_team(int n);
-
-// Idle threads of the OpenMP team and of the BLAS pool sleep rather than
-// spin, unless the user chose otherwise in OMP_WAIT_POLICY and
-// OPENBLAS_THREAD_TIMEOUT. The runtimes read the variables when they are
-// loaded, before main, so when one is missing the program sets it and starts
-// itself again with the same arguments (argv as main got it). Called first
-// in main.
-void passive_wait_by_default(char** argv);
 
 // Runs the BLAS on one thread while the object lives, when the BLAS in use
 // is OpenBLAS.
