@@ -29,10 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "common/threads.hpp"
 #include "run/main_program.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "numerics/linear_solve.hpp"
 #include "solver/bias_sweep.hpp"
+#include "transport/continuity.hpp"
+#include "transport/element_current.hpp"
 
 namespace semitri {
 namespace {
@@ -87,6 +91,7 @@ struct Measured {
   int points = 0;
   long iterations = 0;
   double seconds = 0.0;
+  double solveseconds = 0.0;  // of the linear-solve service, factorisations included
 };
 
 // Builds the device, solves its equilibrium point (the deck's one sweep
@@ -105,8 +110,10 @@ Measured run_device(const std::string& mesh, const std::string& deck,
     m.nodes = s.mesh.nnode;
     for (double vd : drains) {
       const auto t0 = std::chrono::steady_clock::now();
+      const double solve0 = s.systems.solveseconds;
       sweep_bias_point(s, vd, 0.0);
       m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      m.solveseconds += s.systems.solveseconds - solve0;
       m.iterations += s.state.iteration;
       ++m.points;
     }
@@ -124,6 +131,9 @@ void report(benchmark::State& state, const Measured& m) {
   state.counters["nodes"] = m.nodes;
   state.counters["iterations_per_point"] = double(m.iterations) / m.points;
   state.counters["ms_per_iteration"] = 1e3 * m.seconds / double(m.iterations);
+  // The time outside the sparse factorisations and solves, per unit of
+  // theirs.
+  state.counters["rest_per_solve"] = (m.seconds - m.solveseconds) / m.solveseconds;
 }
 
 void BM_DiodeForwardPoint(benchmark::State& state) {
@@ -144,9 +154,76 @@ BENCHMARK(BM_MosfetOutputPoint)
     ->Arg(16)->Arg(32)->Arg(64)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The passes of one iteration at a biased point, each timed alone (best of
+// five): the electron and hole assemblies (the first of them builds the
+// triangle density sums, as after every Poisson step), the current
+// densities, and the factorisation and solve of each continuity system.
+struct Passes {
+  int triangles = 0;
+  double filln = 0.0, fillp = 0.0, currents = 0.0, solven = 0.0, solvep = 0.0;
+};
+
+Passes time_passes(const std::string& mesh, const std::string& deck, double vd) {
+  std::ofstream("device.set") << mesh;
+  std::ofstream("device.inp") << deck;
+  bench::NullBuffer buffer;
+  std::ostream console(&buffer);
+  Simulation sim(console, 1);
+  Passes p;
+  Stages st = default_stages();
+  st.biassweep = [&](Simulation& s) {
+    biassweep(s);
+    sweep_bias_point(s, vd, 0.0);
+    p.triangles = s.mesh.nelem;
+    auto best = [](double& slot, auto&& pass) {
+      slot = 1e300;
+      for (int k = 0; k < 5; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pass();
+        slot = std::min(slot, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+    };
+    int status = 0;
+    best(p.filln, [&] {
+      s.densitycache.inputs.clear();
+      fill_continuity(s, 1);
+    });
+    best(p.solven, [&] { solvelinearsystem(s, 2, status); });
+    best(p.fillp, [&] { fill_continuity(s, 2); });
+    best(p.solvep, [&] { solvelinearsystem(s, 3, status); });
+    best(p.currents, [&] { calculateej(s); });
+    if (status != 0) p.triangles = 0;
+  };
+  if (run_semitri(sim, {"device.inp"}, st) != 0) p.triangles = 0;
+  return p;
+}
+
+void BM_DiodeIterationPasses(benchmark::State& state) {
+  const int f = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const Passes p = time_passes(bench::diode_mesh(f), diode_deck(), 0.2);
+    if (p.triangles == 0) {
+      state.SkipWithError("the run stopped");
+      return;
+    }
+    const double us = 1e6 / p.triangles;
+    state.SetIterationTime(p.filln + p.fillp + p.currents);
+    state.counters["triangles"] = p.triangles;
+    state.counters["us_per_triangle_filln"] = p.filln * us;
+    state.counters["us_per_triangle_fillp"] = p.fillp * us;
+    state.counters["us_per_triangle_currents"] = p.currents * us;
+    // Assemblies and currents per unit of the two factorisations and solves.
+    state.counters["passes_per_solve"] = (p.filln + p.fillp + p.currents) / (p.solven + p.solvep);
+  }
+}
+BENCHMARK(BM_DiodeIterationPasses)
+    ->Arg(3)->Arg(12)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace semitri
 
 int main(int argc, char** argv) {
+  semitri::set_thread_policy();  // as the program sets it
   return semitri::bench::run_in_scratch_folder(argc, argv, "transport");
 }

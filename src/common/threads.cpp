@@ -2,12 +2,11 @@
 
 #include <malloc.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
-
-// OpenBLAS's own thread count; absent (null) with a BLAS that has none.
-extern "C" void openblas_set_num_threads(int) __attribute__((weak));
 
 namespace semitri {
 
@@ -16,8 +15,15 @@ int loop_team(int n) {
   return std::max(1, std::min(omp_get_max_threads(), n / kItemsPerThread));
 }
 
+void passive_wait_by_default(char** argv) {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
+  if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+  execv("/proc/self/exe", argv);
+  // Only reached when the program cannot be started again: it then runs
+  // with the runtime's own wait policy.
+}
+
 void set_thread_policy() {
-  if (openblas_set_num_threads) openblas_set_num_threads(1);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }

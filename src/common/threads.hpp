@@ -2,10 +2,19 @@
 // run in parallel take a team sized to their length: none below a few
 // thousand items, where starting and joining a team costs more than the
 // loop, and at most one thread per kItemsPerThread items above, so that
-// short loops do not wake threads that then only wait. BLAS runs on one
-// thread: inside the sparse direct solver of these 2D systems its fronts
-// are small, and a pool of its own would compete with the loops.
+// short loops do not wake threads that then only wait. Idle threads sleep
+// (a passive wait policy unless OMP_WAIT_POLICY says otherwise). BLAS runs
+// on one thread inside the direct solvers of the device systems: the fronts
+// of these 2D systems are small, and a pool of its own would compete with
+// the loops.
 #pragma once
+
+// OpenBLAS's thread control, looked up as weak symbols so that another
+// BLAS links as well.
+extern "C" {
+void openblas_set_num_threads(int) __attribute__((weak));
+int openblas_get_num_threads(void) __attribute__((weak));
+}
 
 namespace semitri {
 
@@ -15,7 +24,34 @@ inline constexpr int kItemsPerThread = 4096;
 // else n / kItemsPerThread up to the threads available.
 int loop_team(int n);
 
-// Set once by main before any parallel work: BLAS on one thread, and large
+// Idle threads of the OpenMP team sleep rather than spin, unless the user
+// chose a policy in OMP_WAIT_POLICY. The runtime reads the variable when it
+// is loaded, before main, so without it the program sets it and starts
+// itself again with the same arguments (argv as main got it). Called first
+// in main.
+void passive_wait_by_default(char** argv);
+
+// Runs the BLAS on one thread while the object lives, when the BLAS in use
+// is OpenBLAS.
+class SingleThreadBlas {
+ public:
+  SingleThreadBlas() {
+    if (openblas_get_num_threads && openblas_set_num_threads) {
+      saved_ = openblas_get_num_threads();
+      openblas_set_num_threads(1);
+    }
+  }
+  ~SingleThreadBlas() {
+    if (saved_ > 0) openblas_set_num_threads(saved_);
+  }
+  SingleThreadBlas(const SingleThreadBlas&) = delete;
+  SingleThreadBlas& operator=(const SingleThreadBlas&) = delete;
+
+ private:
+  int saved_ = 0;
+};
+
+// Set once by main before any parallel work: large
 // blocks of memory kept by the process once freed (the sparse factorisation
 // of every iteration allocates some hundred megabytes afresh; mapped anew
 // each time, their pages would be faulted in and cleared again).

@@ -8,6 +8,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "run/simulation.hpp"
 
 namespace semitri {
@@ -271,6 +272,7 @@ class SolveTimer {
 
 void solvelinearsystem(std::ostream& out, bool usepardiso, Systems& sys, int id, int& status) {
   const SolveTimer timer(sys);
+  const SingleThreadBlas blas;
   if (!usepardiso) {
     bandsolve(out, sys, id, status);
     return;

@@ -12,6 +12,7 @@
 #include "run/simulation.hpp"
 
 int main(int argc, char** argv) {
+  semitri::passive_wait_by_default(argv);
   // Results that would be denormal become zero, and denormal operands count
   // as zero, for the whole run; set before any thread exists so that the
   // worker threads inherit the mode.

@@ -7,7 +7,12 @@
 #include <sstream>
 #include <vector>
 
+#include <omp.h>
+
+#include "common/fortran_format.hpp"
+#include "common/threads.hpp"
 #include "run/stages.hpp"
+#include "solver/result_file.hpp"
 #include "solver/device_fixture.hpp"
 #include "solver/results_fields.hpp"
 #include "support/deck_run.hpp"
@@ -162,6 +167,22 @@ TEST(ResultFiles, RegionAndWindowSums) {
   // Net charge by sign: positive where the dopants outweigh the electrons.
   EXPECT_NEAR(s.regsumposq(2), (1e17 - 2e15) * half, 1e-9 * 1e17 * half);
   EXPECT_EQ(s.regsumnegq(2), 0.0);
+}
+
+TEST(ResultFiles, RowsFormattedInParallelKeepTheirOrder) {
+  // More rows than a few rounds of parallel blocks, some of them empty.
+  const int n = 5 * kItemsPerThread + 17;
+  auto row = [](int i, std::string& text) {
+    if (i % 7 != 3) append_record(text, "(I8,1X,ES14.5E3)", {i, 1.0 / i});
+  };
+  std::string serial;
+  for (int i = 1; i <= n; ++i) row(i, serial);
+  const int old = omp_get_max_threads();
+  omp_set_num_threads(4);
+  std::ostringstream parallel;
+  write_rows(parallel, n, row);
+  omp_set_num_threads(old);
+  EXPECT_EQ(parallel.str(), serial);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include <omp.h>
+
+#include "common/threads.hpp"
 #include "numerics/sprs_product.hpp"
 #include "transport/continuity.hpp"
 #include "transport/continuity_contacts.hpp"
@@ -461,6 +464,46 @@ TEST(ContinuityAssembly, AnElementBeyondADoubleStops) {
   q.build(4, 1, 0.0);
   q.d.sim.systems.potential(3) = std::nan("");
   EXPECT_THROW(fillddp(q.d.sim, 1), RunStop);
+}
+
+TEST(ContinuityAssembly, ThreadsAndSharedDensitySumsGiveTheSerialSystems) {
+  // A mesh above the size at which the element loops go parallel. The
+  // systems are assembled twice: on one thread after an assembly at another
+  // potential (whose triangle density sums must not be reused), and on four
+  // threads from scratch; both must be the same bit for bit.
+  auto shaped = [](Resistor& r, double amplitude) {
+    Mesh& m = r.d.sim.mesh;
+    Systems& sys = r.d.sim.systems;
+    for (int i = 1; i <= m.nnode; ++i)
+      sys.potential(i) += amplitude * std::sin(3.0e4 * m.xnode(i) + 7.0e4 * m.ynode(i));
+  };
+  auto systems = [&](int threads, bool earlier) {
+    Resistor r;
+    r.build(96, 48, 0.3, true, true);
+    const int old = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    if (earlier) {
+      const Array1<double> saved = r.d.sim.systems.potential;
+      shaped(r, 0.08);
+      fillddn(r.d.sim, 0);
+      r.d.sim.systems.potential = saved;
+    }
+    shaped(r, 0.05);
+    std::vector<double> v;
+    for (int carrier : {1, 2}) {
+      const std::vector<double> lumped = fill_continuity(r.d.sim, carrier);
+      const sprsmatrix& a = carrier == 1 ? r.d.sim.systems.sprselectron : r.d.sim.systems.sprshole;
+      for (int q = 1; q <= a.len; ++q) v.push_back(a.val(q));
+      for (int i = 1; i <= r.d.sim.mesh.nnode; ++i) v.push_back(r.d.sim.systems.rhsvec(i));
+      v.insert(v.end(), lumped.begin(), lumped.end());
+    }
+    omp_set_num_threads(old);
+    EXPECT_GE(r.d.sim.mesh.nelem, 2 * kItemsPerThread);
+    return v;
+  };
+  const std::vector<double> serial = systems(1, true), parallel = systems(4, false);
+  ASSERT_EQ(serial.size(), parallel.size());
+  for (size_t k = 0; k < serial.size(); ++k) ASSERT_EQ(serial[k], parallel[k]) << k;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "common/threads.hpp"
 #include "transport/continuity.hpp"
 #include "transport/element_current.hpp"
 #include "transport/element_fields.hpp"
@@ -112,7 +113,7 @@ TEST(ElementCurrent, ThreadsGiveTheSerialResult) {
   auto run = [](int threads) {
     test::Device d;
     test::BarShape b;
-    b.nx = 48, b.ny = 24, b.alternate = true;
+    b.nx = 96, b.ny = 48, b.alternate = true;
     d.build(b);
     d.set_state([](double x, double y) { return 0.3 * std::sin(4e4 * x) + 2e3 * y; },
                 [](double x, double y) { return -0.2 * std::cos(3e4 * x + 5e4 * y); },
@@ -125,7 +126,7 @@ TEST(ElementCurrent, ThreadsGiveTheSerialResult) {
     return d.sim.mesh.elemfield;
   };
   const Array2<double> serial = run(1), parallel = run(4);
-  ASSERT_GE(serial.extent(1), 2048);
+  ASSERT_GE(serial.extent(1), 2 * kItemsPerThread);
   for (int e = 1; e <= serial.extent(1); ++e)
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(serial(e, k), parallel(e, k)) << e << " " << k;
 }
