@@ -72,27 +72,40 @@ bool extrapolate(Simulation& sim, const std::array<double, 3>& p) {
   return true;
 }
 
+// Calls visit(node, level) once for every node whose carrier level a
+// contact holds (carrier 1 electrons, 2 holes), with that level; the first
+// contact object that lists a node decides, as in the contact rows.
+template <class Visit>
+void for_each_contact_level(const Simulation& sim, int carrier, Visit visit) {
+  const Mesh& m = sim.mesh;
+  const int nn = m.nnode;
+  std::vector<char> held(static_cast<size_t>(nn) + 1, 0);
+  for (int o = 1; o <= m.nobject; ++o) {
+    const int code = m.objectinfo(3, o);
+    double level = 0.0;
+    if (!continuity_contact_level(sim, code, carrier, 0.0, level)) continue;
+    for (int k = 1; k <= m.objectinfo(1, o); ++k) {
+      const int n = m.objectnode(k, o);
+      if (n < 1 || n > nn || held[static_cast<size_t>(n)]) continue;
+      held[static_cast<size_t>(n)] = 1;
+      continuity_contact_level(sim, code, carrier, m.gapnode(n), level);
+      visit(n, level);
+    }
+  }
+}
+
 // The change of the contact levels from the present state to the point's
 // contacts, at the contact nodes (NaN elsewhere): the electron level where a
 // contact holds it, else the hole level.
 std::vector<double> contact_steps(const Simulation& sim) {
-  const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
-  const int nn = m.nnode;
-  std::vector<double> step(static_cast<size_t>(nn) + 1, std::nan(""));
-  for (int carrier = 1; carrier <= 2; ++carrier) {
-    for (int o = 1; o <= m.nobject; ++o) {
-      const int code = m.objectinfo(3, o);
-      double level = 0.0;
-      if (!continuity_contact_level(sim, code, carrier, 0.0, level)) continue;
-      for (int k = 1; k <= m.objectinfo(1, o); ++k) {
-        const int n = m.objectnode(k, o);
-        if (n < 1 || n > nn || !std::isnan(step[static_cast<size_t>(n)])) continue;
-        continuity_contact_level(sim, code, carrier, m.gapnode(n), level);
-        step[static_cast<size_t>(n)] = level - (carrier == 1 ? sys.efn(n) : sys.efp(n));
-      }
-    }
-  }
+  std::vector<double> step(static_cast<size_t>(sim.mesh.nnode) + 1, std::nan(""));
+  for_each_contact_level(sim, 1, [&](int n, double level) {
+    step[static_cast<size_t>(n)] = level - sys.efn(n);
+  });
+  for_each_contact_level(sim, 2, [&](int n, double level) {
+    if (std::isnan(step[static_cast<size_t>(n)])) step[static_cast<size_t>(n)] = level - sys.efp(n);
+  });
   return step;
 }
 
@@ -190,27 +203,11 @@ void conductivity_start(Simulation& sim) {
   }
 }
 
-// The quasi-Fermi levels that the contacts hold, at their nodes (the first
-// contact object that lists a node decides, as in the contact rows).
+// The quasi-Fermi levels that the contacts hold, at their nodes.
 void contact_levels(Simulation& sim) {
-  const Mesh& m = sim.mesh;
   Systems& sys = sim.systems;
-  const int nn = m.nnode;
-  for (int carrier = 1; carrier <= 2; ++carrier) {
-    std::vector<char> held(static_cast<size_t>(nn) + 1, 0);
-    Array1<double>& level = carrier == 1 ? sys.efn : sys.efp;
-    for (int o = 1; o <= m.nobject; ++o) {
-      const int code = m.objectinfo(3, o);
-      double probe = 0.0;
-      if (!continuity_contact_level(sim, code, carrier, 0.0, probe)) continue;
-      for (int k = 1; k <= m.objectinfo(1, o); ++k) {
-        const int n = m.objectnode(k, o);
-        if (n < 1 || n > nn || held[static_cast<size_t>(n)]) continue;
-        held[static_cast<size_t>(n)] = 1;
-        continuity_contact_level(sim, code, carrier, m.gapnode(n), level(n));
-      }
-    }
-  }
+  for_each_contact_level(sim, 1, [&](int n, double level) { sys.efn(n) = level; });
+  for_each_contact_level(sim, 2, [&](int n, double level) { sys.efp(n) = level; });
 }
 
 }  // namespace
