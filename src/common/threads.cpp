@@ -6,11 +6,25 @@
 #include <algorithm>
 #include <limits>
 
+#include "numerics/fortran_libs.hpp"
+
 namespace semitri {
 
 int loop_team(int n) {
   if (n < 2 * kItemsPerThread) return 1;
   return std::max(1, std::min(omp_get_max_threads(), n / kItemsPerThread));
+}
+
+// OpenBLAS's thread controls are weak symbols: null with another BLAS.
+SingleThreadBlas::SingleThreadBlas() {
+  if (openblas_get_num_threads && openblas_set_num_threads) {
+    saved_ = openblas_get_num_threads();
+    openblas_set_num_threads(1);
+  }
+}
+
+SingleThreadBlas::~SingleThreadBlas() {
+  if (saved_ > 0) openblas_set_num_threads(saved_);
 }
 
 void set_thread_policy() {

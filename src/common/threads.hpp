@@ -8,13 +8,6 @@
 // and a pool of its own would compete with the loops.
 #pragma once
 
-// OpenBLAS's thread control, looked up as weak symbols so that another
-// BLAS links as well.
-extern "C" {
-void openblas_set_num_threads(int) __attribute__((weak));
-int openblas_get_num_threads(void) __attribute__((weak));
-}
-
 namespace semitri {
 
 inline constexpr int kItemsPerThread = 4096;
@@ -27,15 +20,8 @@ int loop_team(int n);
 // is OpenBLAS.
 class SingleThreadBlas {
  public:
-  SingleThreadBlas() {
-    if (openblas_get_num_threads && openblas_set_num_threads) {
-      saved_ = openblas_get_num_threads();
-      openblas_set_num_threads(1);
-    }
-  }
-  ~SingleThreadBlas() {
-    if (saved_ > 0) openblas_set_num_threads(saved_);
-  }
+  SingleThreadBlas();
+  ~SingleThreadBlas();
   SingleThreadBlas(const SingleThreadBlas&) = delete;
   SingleThreadBlas& operator=(const SingleThreadBlas&) = delete;
 

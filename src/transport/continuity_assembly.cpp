@@ -162,8 +162,9 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
       overflow = std::min(overflow, first);
     }
   }
-  // The first fault in triangle order stops the run, as a serial loop would.
-  if (faulty && (!fault.fatal() || fault.elem < overflow)) raise_mobility_fault(sim.out, fault);
+  // The first fault in triangle order stops the run, as a serial loop would:
+  // within one triangle the mobility comes before its matrix.
+  if (faulty && (!fault.fatal() || fault.elem <= overflow)) raise_mobility_fault(sim.out, fault);
   if (overflow <= ne) element_overflow(sim, carrier, overflow);
 
   std::vector<double> lumped(static_cast<size_t>(nn) + 1, 0.0);

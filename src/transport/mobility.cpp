@@ -234,7 +234,9 @@ double electron_mobility(const Settings& s, const Mesh& m, int e, int code,
 }  // namespace
 
 void MobilityFault::merge(const MobilityFault& o) {
-  if (!fatal() && o.fatal()) {
+  // The fault of the lowest triangle, whatever the order in which the
+  // threads of a loop merge theirs: the one a serial loop would meet first.
+  if (o.fatal() && (!fatal() || o.elem < elem)) {
     kind = o.kind;
     elem = o.elem;
     field1 = o.field1;
@@ -283,7 +285,10 @@ double elementmobility(std::ostream& out, const Settings& s, const Mesh& m, int 
 double useemu(const Settings& s, double field, double temperature, int e,
               MobilityFault& fault) {
   if (std::isnan(field)) {
-    if (!fault.fatal()) fault.kind = MobilityFault::nan_field;
+    if (!fault.fatal()) {
+      fault.kind = MobilityFault::nan_field;
+      fault.elem = e;
+    }
     return 0.0;
   }
   if (s.evnpoint < 1 || s.evtable.extent(2) < s.evnpoint) return 0.0;

@@ -28,7 +28,8 @@ struct MobilityFault {
   bool search_failed_emu = false, search_failed_emut = false;
 
   bool fatal() const { return kind != none; }
-  // Keeps the first fatal fault and every warning of `other`.
+  // Keeps the fatal fault of the lowest triangle and every warning of
+  // `other`.
   void merge(const MobilityFault& other);
 };
 

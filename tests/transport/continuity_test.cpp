@@ -464,6 +464,15 @@ TEST(ContinuityAssembly, AnElementBeyondADoubleStops) {
   q.build(4, 1, 0.0);
   q.d.sim.systems.potential(3) = std::nan("");
   EXPECT_THROW(fillddp(q.d.sim, 1), RunStop);
+  // A mobility fault of the same triangle comes first: the serial loop meets
+  // the mobility before the matrix it scales.
+  Resistor f;
+  f.build(4, 1, 0.0);
+  f.d.sim.settings.useemunfunc = true;
+  f.d.sim.systems.potential(2) += 40.0;
+  EXPECT_THROW(fillddn(f.d.sim, 0), RunStop);
+  EXPECT_NE(f.d.console.str().find("libemufunc.so"), std::string::npos) << f.d.console.str();
+  EXPECT_EQ(f.d.console.str().find("continuity matrix"), std::string::npos);
 }
 
 TEST(ContinuityAssembly, ThreadsAndSharedDensitySumsGiveTheSerialSystems) {

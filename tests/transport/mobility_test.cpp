@@ -258,6 +258,32 @@ TEST_F(MobilityFixture, OutsideFunctionsAreFaultsRaisedByTheCaller) {
   EXPECT_NE(out.str().find("libemufunc.so"), std::string::npos);
 }
 
+TEST(MobilityFault, MergedFaultsKeepTheLowestTriangle) {
+  // Threads of an element loop merge their faults in any order; the one kept
+  // is the one a serial loop would meet first.
+  auto fault = [](MobilityFault::Kind kind, int e) {
+    MobilityFault f;
+    f.kind = kind;
+    f.elem = e;
+    return f;
+  };
+  const MobilityFault late = fault(MobilityFault::electron_function, 9000);
+  const MobilityFault early = fault(MobilityFault::hole_function, 12);
+  for (bool early_first : {true, false}) {
+    MobilityFault all;
+    all.merge(early_first ? early : late);
+    all.merge(early_first ? late : early);
+    EXPECT_EQ(all.kind, MobilityFault::hole_function);
+    EXPECT_EQ(all.elem, 12);
+  }
+  // A field that is not a number names its triangle too.
+  Settings s;
+  MobilityFault nan;
+  EXPECT_EQ(useemu(s, std::nan(""), 300.0, 77, nan), 0.0);
+  EXPECT_EQ(nan.kind, MobilityFault::nan_field);
+  EXPECT_EQ(nan.elem, 77);
+}
+
 TEST_F(MobilityFixture, MobilityProfileWindow) {
   set_table(s, 2);
   s.usedvprofile = true;
