@@ -26,7 +26,7 @@ void BM_PlainFermiSlice(benchmark::State& state) {
   }
   omp_set_num_threads(saved);
 }
-BENCHMARK(BM_PlainFermiSlice)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainFermiSlice)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BandTailSlice(benchmark::State& state) {
   std::ostringstream os;

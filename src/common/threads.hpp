@@ -3,10 +3,9 @@
 // thousand items, where starting and joining a team costs more than the
 // loop, and at most one thread per kItemsPerThread items above, so that
 // short loops do not wake threads that then only wait. Idle threads sleep
-// (a passive wait policy unless OMP_WAIT_POLICY says otherwise). BLAS runs
-// on one thread inside the direct solvers of the device systems: the fronts
-// of these 2D systems are small, and a pool of its own would compete with
-// the loops.
+// (see main). BLAS runs on one thread inside the direct
+// solvers of the device systems: the fronts of these 2D systems are small,
+// and a pool of its own would compete with the loops.
 #pragma once
 
 // OpenBLAS's thread control, looked up as weak symbols so that another
@@ -23,13 +22,6 @@ inline constexpr int kItemsPerThread = 4096;
 // The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
 // else n / kItemsPerThread up to the threads available.
 int loop_team(int n);
-
-// Idle threads of the OpenMP team sleep rather than spin, unless the user
-// chose a policy in OMP_WAIT_POLICY. The runtime reads the variable when it
-// is loaded, before main, so without it the program sets it and starts
-// itself again with the same arguments (argv as main got it). Called first
-// in main.
-void passive_wait_by_default(char** argv);
 
 // Runs the BLAS on one thread while the object lives, when the BLAS in use
 // is OpenBLAS.

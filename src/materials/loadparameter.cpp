@@ -14,6 +14,7 @@
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "materials/generation_profiles.hpp"
 #include "materials/random_map.hpp"
 #include "mesh/mesh.hpp"
@@ -334,7 +335,7 @@ void loadparameter(Simulation& sim) {
 
   say(out, "assign nodes' parameter");
   int firstbad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : firstbad)
+#pragma omp parallel for schedule(static) reduction(min : firstbad) num_threads(loop_team(m.nnode))
   for (int i = 1; i <= m.nnode; ++i) {
     const int k = pointregion(s, m, i, true);
     if (k == 0)
@@ -347,7 +348,7 @@ void loadparameter(Simulation& sim) {
   generationsource(sim);
 
   say(out, "assign element's parameter");
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(loop_team(m.nelem))
   for (int e = 1; e <= m.nelem; ++e) {
     m.xelem(e) = (m.xnode(m.elemnode(1, e)) + m.xnode(m.elemnode(2, e)) +
                   m.xnode(m.elemnode(3, e))) / 3.0;
@@ -357,7 +358,7 @@ void loadparameter(Simulation& sim) {
     m.mupaux(e) = 0.0;
   }
   firstbad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : firstbad)
+#pragma omp parallel for schedule(static) reduction(min : firstbad) num_threads(loop_team(m.nelem))
   for (int e = 1; e <= m.nelem; ++e) {
     const int k = pointregion(s, m, e, false);
     if (k == 0)

@@ -7,6 +7,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -51,7 +52,8 @@ void setflbp(std::ostream& out, Mesh& mesh, const Systems& sys) {
                                "are shorter than its node count", nlisted).substr(1)});
     int overfull = INT_MAX;    // lowest listed position whose node needs too many slots
     int asymmetric = INT_MAX;  // lowest listed position whose row has no mirror
-#pragma omp parallel for schedule(static) reduction(min : overfull, asymmetric)
+#pragma omp parallel for schedule(static) reduction(min : overfull, asymmetric) \
+    num_threads(loop_team(nlisted))
     for (int i = 1; i <= nlisted; ++i) {
       const int J = mesh.objectnode(i, d);
       if (J < 1 || J > a.n) continue;

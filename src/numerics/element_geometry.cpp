@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 
@@ -32,7 +33,7 @@ void calculatearea(std::ostream& out, Mesh& mesh) {
   say(out, "calculating the area size of the element!");
   check_triangle_nodes(out, mesh);
   int degenerate = INT_MAX;  // lowest triangle with D = 0
-#pragma omp parallel for schedule(static) reduction(min : degenerate)
+#pragma omp parallel for schedule(static) reduction(min : degenerate) num_threads(loop_team(mesh.nelem))
   for (int e = 1; e <= mesh.nelem; ++e) {
     const int n1 = mesh.elemnode(1, e), n2 = mesh.elemnode(2, e), n3 = mesh.elemnode(3, e);
     const double x1 = mesh.xnode(n1), y1 = mesh.ynode(n1);

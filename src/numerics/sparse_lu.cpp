@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/threads.hpp"
+
 namespace semitri {
 
 namespace {
@@ -100,6 +102,7 @@ int SparseLU::factorise(std::shared_ptr<const SparsePattern> pattern, const doub
   }
   double control[UMFPACK_CONTROL], info[UMFPACK_INFO];
   control_settings(control);
+  const SingleThreadBlas blas;  // the fronts of 2D systems are small
   const int status = umfpack_di_numeric(pattern_->ap_.data(), pattern_->ai_.data(), values_,
                                         pattern_->symbolic_, &numeric_, control, info);
   if (status != UMFPACK_OK) {
@@ -116,6 +119,7 @@ int SparseLU::solve(const double* b, double* x, bool transposed) const {
   double control[UMFPACK_CONTROL], info[UMFPACK_INFO];
   control_settings(control);
   const int sys = transposed ? UMFPACK_A : UMFPACK_At;
+  const SingleThreadBlas blas;
   return umfpack_di_solve(sys, pattern_->ap_.data(), pattern_->ai_.data(), values_, x, b,
                           numeric_, control, info);
 }

@@ -8,6 +8,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "numerics/element_geometry.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -113,7 +114,7 @@ void initialsparse(std::ostream& out, const Mesh& mesh, Systems& sys,
       stop_run(out, {free_line("Initialize Error, node", i,
                                "belongs to no triangle and has no matrix row").substr(1)});
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(loop_team(nnode))
   for (int i = 1; i <= nnode; ++i) sortbykey(1, slots.ptr(1, i), 1, kMaxRowEntries, 1);
 
   int64_t total = 0;
