@@ -83,22 +83,18 @@ TEST(OuterMixing, FindsAndKeepsTheFixedPointOfASlowMap) {
   Simulation& sim = dev.sim;
   const LinearMap g{0.05, -0.1, -0.2};
   set_up(sim, g);
+  auto at_fixed_point = [&](const char* when) {
+    EXPECT_LT(worst(sim.systems.potential, g.pot, sim, true), 1e-6) << when;
+    EXPECT_LT(worst(sim.systems.potential, g.pot, sim, false), 1e-6) << when;
+    EXPECT_LT(worst(sim.systems.efn, g.efn, sim, true), 1e-6) << when;
+    EXPECT_LT(worst(sim.systems.efp, g.efp, sim, false), 1e-6) << when;
+  };
   mix_outer_state(sim);
-  for (int pass = 1; pass <= 6; ++pass) {
+  for (int pass = 1; pass <= 9; ++pass) {
     g.apply(sim);
     mix_outer_state(sim);
+    if (pass >= 6) at_fixed_point(pass == 6 ? "found" : "kept");
   }
-  EXPECT_LT(worst(sim.systems.potential, g.pot, sim, true), 1e-6);
-  EXPECT_LT(worst(sim.systems.potential, g.pot, sim, false), 1e-6);
-  EXPECT_LT(worst(sim.systems.efn, g.efn, sim, true), 1e-6);
-  EXPECT_LT(worst(sim.systems.efp, g.efp, sim, false), 1e-6);
-  for (int pass = 1; pass <= 3; ++pass) {
-    g.apply(sim);
-    mix_outer_state(sim);
-  }
-  EXPECT_LT(worst(sim.systems.potential, g.pot, sim, true), 1e-6);
-  EXPECT_LT(worst(sim.systems.efn, g.efn, sim, true), 1e-6);
-  EXPECT_LT(worst(sim.systems.efp, g.efp, sim, false), 1e-6);
 }
 
 // A map that drifts toward levels beyond the contact bounds (electron level
