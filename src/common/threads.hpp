@@ -19,6 +19,10 @@ namespace semitri {
 
 inline constexpr int kItemsPerThread = 4096;
 
+// The environment variable that marks the BLAS thread count as the
+// program's default (one thread) rather than the user's choice.
+inline constexpr const char* kBlasThreadsDefaulted = "SEMITRI_BLAS_THREADS_DEFAULTED";
+
 // The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
 // else n / kItemsPerThread up to the threads available.
 int loop_team(int n);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
+#include <omp.h>
+
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/threads.hpp"
 #include "numerics/fortran_libs.hpp"
 
 namespace semitri {
@@ -16,17 +20,26 @@ namespace {
 
 // Runs the library on one thread for the scope when the order is small: a
 // team of BLAS threads costs far more than it saves on matrices of a few
-// hundred rows, and much more on a loaded machine.
+// hundred rows, and much more on a loaded machine. A large order runs on the
+// threads of the OpenMP default team when the BLAS count is the program's
+// default of one (see main); a count the user set stays as it is.
 class SmallOrderBlasThreads {
  public:
   explicit SmallOrderBlasThreads(int order) {
-    if (order < kThreadedOrder && openblas_get_num_threads && openblas_set_num_threads) {
-      saved_ = openblas_get_num_threads();
-      if (saved_ > 1) openblas_set_num_threads(1);
+    if (!openblas_get_num_threads || !openblas_set_num_threads) return;
+    const int now = openblas_get_num_threads();
+    int want = now;
+    if (order < kThreadedOrder)
+      want = 1;
+    else if (std::getenv(kBlasThreadsDefaulted) != nullptr)
+      want = std::max(now, omp_get_max_threads());
+    if (want != now) {
+      saved_ = now;
+      openblas_set_num_threads(want);
     }
   }
   ~SmallOrderBlasThreads() {
-    if (saved_ > 1) openblas_set_num_threads(saved_);
+    if (saved_ > 0) openblas_set_num_threads(saved_);
   }
   SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
   SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;

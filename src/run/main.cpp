@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -20,30 +21,54 @@ namespace {
 // spin, unless the user chose otherwise: OMP_WAIT_POLICY passive, and the
 // shortest OPENBLAS_THREAD_TIMEOUT (the pool threads sleep as soon as they
 // find no work, instead of yielding in a loop for some 2^28 cycles after
-// their start and after every call). Both runtimes read the variables when
-// they are loaded, so when one is missing the program starts itself again
-// with it. This runs from the pre-initialisation array, before any library
+// their start and after every call). Unless the user set the BLAS thread
+// count, the BLAS starts on one thread (OPENBLAS_NUM_THREADS=1, and
+// kBlasThreadsDefaulted marks it as our choice): every device solve runs it
+// on one thread anyway, and a pool of one thread per core, started when the
+// library loads, costs a short run more than it saves; the large dense
+// solves of the optics raise the count for their calls. The runtimes read
+// the variables when they are loaded, so when one is missing the program
+// starts itself again with it. This runs from the pre-initialisation array, before any library
 // is initialised (no thread exists yet, and nothing of the libraries has
-// run); it uses only the arguments, a fixed array and execve.
+// run); it uses only the arguments, fixed arrays, readlink and execve.
 void restart_with_sleeping_threads(int, char** argv, char** envp) {
-  static const char* const kDefaults[] = {"OMP_WAIT_POLICY=passive", "OPENBLAS_THREAD_TIMEOUT=4"};
+  // The defaults; the BLAS count counts as set when either name that the
+  // library reads for it is present.
+  static const char* const kDefaults[] = {"OMP_WAIT_POLICY=passive", "OPENBLAS_THREAD_TIMEOUT=4",
+                                          "OPENBLAS_NUM_THREADS=1"};
+  static const char* const kAlsoSet[] = {nullptr, nullptr, "GOTO_NUM_THREADS="};
+  static char marker[64];
+  constexpr int kCount = 3;
   constexpr size_t kMaxEnv = 4096;
   static char* env[kMaxEnv];
   size_t n = 0;
-  bool have[2] = {false, false};
+  bool have[kCount] = {false, false, false};
+  auto names = [](const char* entry, const char* var) {
+    const size_t len = std::strchr(var, '=') - var + 1;
+    return std::strncmp(entry, var, len) == 0;
+  };
   for (; envp[n] != nullptr; ++n) {
-    if (n + 3 >= kMaxEnv) return;
-    for (int k = 0; k < 2; ++k) {
-      const size_t len = std::strchr(kDefaults[k], '=') - kDefaults[k] + 1;
-      if (std::strncmp(envp[n], kDefaults[k], len) == 0) have[k] = true;
-    }
+    if (n + kCount + 2 >= kMaxEnv) return;
+    for (int k = 0; k < kCount; ++k)
+      if (names(envp[n], kDefaults[k]) || (kAlsoSet[k] && names(envp[n], kAlsoSet[k])))
+        have[k] = true;
     env[n] = envp[n];
   }
-  if (have[0] && have[1]) return;
-  for (int k = 0; k < 2; ++k)
+  if (have[0] && have[1] && have[2]) return;
+  for (int k = 0; k < kCount; ++k)
     if (!have[k]) env[n++] = const_cast<char*>(kDefaults[k]);
+  if (!have[2]) {
+    std::snprintf(marker, sizeof marker, "%s=1", semitri::kBlasThreadsDefaulted);
+    env[n++] = marker;
+  }
   env[n] = nullptr;
-  execve("/proc/self/exe", argv, env);
+  // The program's own path rather than /proc/self/exe, so that the process
+  // keeps its name (ps, top, pkill).
+  static char path[4096];
+  const ssize_t len = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (len <= 0 || static_cast<size_t>(len) >= sizeof path - 1) return;
+  path[len] = '\0';
+  execve(path, argv, env);
   // Only reached when the program cannot be started again: it then runs
   // with the runtimes' own policies.
 }
