@@ -16,15 +16,20 @@ int loop_team(int n) {
 }
 
 // OpenBLAS's thread controls are weak symbols: null with another BLAS.
-SingleThreadBlas::SingleThreadBlas() {
-  if (openblas_get_num_threads && openblas_set_num_threads) {
-    saved_ = openblas_get_num_threads();
-    openblas_set_num_threads(1);
-  }
+BlasThreads::BlasThreads(int want) {
+  if (want <= 0 || !openblas_get_num_threads || !openblas_set_num_threads) return;
+  const int now = openblas_get_num_threads();
+  if (now == want) return;
+  saved_ = now;
+  openblas_set_num_threads(want);
 }
 
-SingleThreadBlas::~SingleThreadBlas() {
+BlasThreads::~BlasThreads() {
   if (saved_ > 0) openblas_set_num_threads(saved_);
+}
+
+int blas_threads() {
+  return openblas_get_num_threads ? openblas_get_num_threads() : 1;
 }
 
 void set_thread_policy() {

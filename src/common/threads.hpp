@@ -13,25 +13,37 @@ namespace semitri {
 inline constexpr int kItemsPerThread = 4096;
 
 // The environment variable that marks the BLAS thread count as the
-// program's default (one thread) rather than the user's choice.
+// program's default (one thread) rather than the user's choice, and its
+// entry as main sets it.
 inline constexpr const char* kBlasThreadsDefaulted = "SEMITRI_BLAS_THREADS_DEFAULTED";
+inline constexpr const char* kBlasThreadsDefaultedEntry = "SEMITRI_BLAS_THREADS_DEFAULTED=1";
 
 // The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
 // else n / kItemsPerThread up to the threads available.
 int loop_team(int n);
 
-// Runs the BLAS on one thread while the object lives, when the BLAS in use
-// is OpenBLAS.
-class SingleThreadBlas {
+// Runs the BLAS on `want` threads while the object lives (the count before
+// is restored after), when the BLAS in use is OpenBLAS; want <= 0 leaves
+// the count as it is.
+class BlasThreads {
  public:
-  SingleThreadBlas();
-  ~SingleThreadBlas();
-  SingleThreadBlas(const SingleThreadBlas&) = delete;
-  SingleThreadBlas& operator=(const SingleThreadBlas&) = delete;
+  explicit BlasThreads(int want);
+  ~BlasThreads();
+  BlasThreads(const BlasThreads&) = delete;
+  BlasThreads& operator=(const BlasThreads&) = delete;
 
  private:
   int saved_ = 0;
 };
+
+// The BLAS on one thread while the object lives.
+class SingleThreadBlas : public BlasThreads {
+ public:
+  SingleThreadBlas() : BlasThreads(1) {}
+};
+
+// The BLAS thread count now (1 when the BLAS in use cannot tell).
+int blas_threads();
 
 // Set once by main before any parallel work: large
 // blocks of memory kept by the process once freed (the sparse factorisation

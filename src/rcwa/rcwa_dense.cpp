@@ -18,36 +18,17 @@ namespace semitri {
 
 namespace {
 
-// Runs the library on one thread for the scope when the order is small: a
-// team of BLAS threads costs far more than it saves on matrices of a few
-// hundred rows, and much more on a loaded machine. A large order runs on the
-// threads of the OpenMP default team when the BLAS count is the program's
-// default of one (see main); a count the user set stays as it is.
-class SmallOrderBlasThreads {
- public:
-  explicit SmallOrderBlasThreads(int order) {
-    if (!openblas_get_num_threads || !openblas_set_num_threads) return;
-    const int now = openblas_get_num_threads();
-    int want = now;
-    if (order < kThreadedOrder)
-      want = 1;
-    else if (std::getenv(kBlasThreadsDefaulted) != nullptr)
-      want = std::max(now, omp_get_max_threads());
-    if (want != now) {
-      saved_ = now;
-      openblas_set_num_threads(want);
-    }
-  }
-  ~SmallOrderBlasThreads() {
-    if (saved_ > 0) openblas_set_num_threads(saved_);
-  }
-  SmallOrderBlasThreads(const SmallOrderBlasThreads&) = delete;
-  SmallOrderBlasThreads& operator=(const SmallOrderBlasThreads&) = delete;
-
- private:
-  static constexpr int kThreadedOrder = 600;
-  int saved_ = 0;
-};
+// The BLAS threads of a dense solve of this order: one when the order is
+// small (a team of BLAS threads costs far more than it saves on matrices of
+// a few hundred rows, and much more on a loaded machine); for a large order
+// the threads of the OpenMP default team when the BLAS count is the
+// program's default of one (see main), else the count the user set.
+int dense_blas_threads(int order) {
+  constexpr int kThreadedOrder = 600;
+  if (order < kThreadedOrder) return 1;
+  if (std::getenv(kBlasThreadsDefaulted) == nullptr) return 0;
+  return std::max(blas_threads(), omp_get_max_threads());
+}
 
 }  // namespace
 
@@ -59,7 +40,7 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
   const int nrhs = 1;
   int info = 0;
   std::vector<int> ipiv(static_cast<size_t>(n));
-  const SmallOrderBlasThreads threads(n);
+  const BlasThreads threads(dense_blas_threads(n));
   zgesv_(&n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info);
   return info;
 }
@@ -73,7 +54,7 @@ int rcwazgeev(Array2<Complex>& a, int fourier, Array2<Complex>& vr, Array1<Compl
   const int ldvl = n;
   std::vector<Complex> vl(static_cast<size_t>(n) * static_cast<size_t>(n));
   std::vector<double> rwork(2 * static_cast<size_t>(n));
-  const SmallOrderBlasThreads threads(n);
+  const BlasThreads threads(dense_blas_threads(n));
   Complex query;
   int lwork = -1;
   int info = 0;
@@ -100,7 +81,7 @@ void rcwa_transposed_product(int m, int n, int k, const Complex* a, int lda, con
     return;
   }
   const Complex one(1.0, 0.0);
-  const SmallOrderBlasThreads threads(std::max(m, std::max(n, k)));
+  const BlasThreads threads(dense_blas_threads(std::max(m, std::max(n, k))));
   zgemm_("T", "N", &m, &n, &k, &one, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
 }
 

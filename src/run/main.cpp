@@ -2,10 +2,10 @@
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -32,12 +32,15 @@ namespace {
 // is initialised (no thread exists yet, and nothing of the libraries has
 // run); it uses only the arguments, fixed arrays, readlink and execve.
 void restart_with_sleeping_threads(int, char** argv, char** envp) {
+  // Started by the dynamic loader as a program of its own (ld.so semitri
+  // ...), /proc/self/exe is the loader, which would take the deck for the
+  // program: run as it is then. The loader alone has no interpreter base.
+  if (getauxval(AT_BASE) == 0) return;
   // The defaults; the BLAS count counts as set when either name that the
   // library reads for it is present.
   static const char* const kDefaults[] = {"OMP_WAIT_POLICY=passive", "OPENBLAS_THREAD_TIMEOUT=4",
                                           "OPENBLAS_NUM_THREADS=1"};
   static const char* const kAlsoSet[] = {nullptr, nullptr, "GOTO_NUM_THREADS="};
-  static char marker[64];
   constexpr int kCount = 3;
   constexpr size_t kMaxEnv = 4096;
   static char* env[kMaxEnv];
@@ -57,10 +60,7 @@ void restart_with_sleeping_threads(int, char** argv, char** envp) {
   if (have[0] && have[1] && have[2]) return;
   for (int k = 0; k < kCount; ++k)
     if (!have[k]) env[n++] = const_cast<char*>(kDefaults[k]);
-  if (!have[2]) {
-    std::snprintf(marker, sizeof marker, "%s=1", semitri::kBlasThreadsDefaulted);
-    env[n++] = marker;
-  }
+  if (!have[2]) env[n++] = const_cast<char*>(semitri::kBlasThreadsDefaultedEntry);
   env[n] = nullptr;
   // The program's own path rather than /proc/self/exe, so that the process
   // keeps its name (ps, top, pkill).

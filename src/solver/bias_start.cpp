@@ -10,6 +10,7 @@
 #include "numerics/sparse_lu.hpp"
 #include "run/simulation.hpp"
 #include "solver/bias_point.hpp"
+#include "solver/outer_mixing.hpp"
 #include "solver/poisson_assembly.hpp"
 #include "transport/continuity_contacts.hpp"
 #include "transport/mobility.hpp"
@@ -21,19 +22,6 @@ namespace {
 // At most this many steps of the line beyond its last point are
 // extrapolated; a larger jump starts from the last point as it is.
 constexpr double kLongestExtrapolation = 2.0;
-
-std::vector<double> gather(const Simulation& sim) {
-  const Systems& sys = sim.systems;
-  const int n = sim.mesh.nnode;
-  std::vector<double> x(3 * static_cast<size_t>(n));
-  for (int i = 1; i <= n; ++i) {
-    const size_t k = 3 * static_cast<size_t>(i - 1);
-    x[k] = sys.potential(i);
-    x[k + 1] = sys.efn(i);
-    x[k + 2] = sys.efp(i);
-  }
-  return x;
-}
 
 // The coordinate in which the points a, b and c differ (the others equal),
 // or -1 when they do not lie on such a line.
@@ -227,7 +215,7 @@ void record_bias_point(Simulation& sim, double vg, double vs, double vd) {
     return;
   }
   h.bias.push_back({vg, vs, vd});
-  h.state.push_back(gather(sim));
+  h.state.push_back(gather_state(sim));
   if (h.bias.size() > 2) {
     h.bias.erase(h.bias.begin());
     h.state.erase(h.state.begin());

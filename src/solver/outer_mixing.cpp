@@ -41,20 +41,6 @@ std::array<double, kMixingKey> map_key(const Simulation& sim) {
           st.damping,    temperature, shift};
 }
 
-// The state (potential, efn, efp), node after node.
-std::vector<double> gather(const Simulation& sim) {
-  const Systems& sys = sim.systems;
-  const int n = sim.mesh.nnode;
-  std::vector<double> x(3 * static_cast<size_t>(n));
-  for (int i = 1; i <= n; ++i) {
-    const size_t k = 3 * static_cast<size_t>(i - 1);
-    x[k] = sys.potential(i);
-    x[k + 1] = sys.efn(i);
-    x[k + 2] = sys.efp(i);
-  }
-  return x;
-}
-
 // Squared weights: the potential in full, each level by its carrier's share.
 std::vector<double> weights(const Simulation& sim) {
   const Mesh& m = sim.mesh;
@@ -144,9 +130,22 @@ void scatter(Simulation& sim, const std::vector<double>& x) {
 
 }  // namespace
 
+std::vector<double> gather_state(const Simulation& sim) {
+  const Systems& sys = sim.systems;
+  const int n = sim.mesh.nnode;
+  std::vector<double> x(3 * static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const size_t k = 3 * static_cast<size_t>(i - 1);
+    x[k] = sys.potential(i);
+    x[k + 1] = sys.efn(i);
+    x[k + 2] = sys.efp(i);
+  }
+  return x;
+}
+
 void mix_outer_state(Simulation& sim) {
   OuterMixing& h = sim.state.mixing;
-  std::vector<double> out = gather(sim);
+  std::vector<double> out = gather_state(sim);
   const std::array<double, kMixingKey> key = map_key(sim);
   if (!h.have_input || key != h.key || h.input.size() != out.size()) {
     // A new map: its history starts with this state as the input.
@@ -194,7 +193,7 @@ void mix_outer_state(Simulation& sim) {
     for (size_t j = 0; j < gamma.size(); ++j)
       for (size_t k = 0; k < out.size(); ++k) out[k] -= w[k] * gamma[j] * h.dout[j][k];
     scatter(sim, out);
-    h.input = gather(sim);
+    h.input = gather_state(sim);
   } else {
     h.input = std::move(out);
   }

@@ -36,6 +36,10 @@ namespace semitri {
 
 struct Simulation;
 
+// The state (potential, efn, efp) of every node, node after node: 3 nnode
+// values.
+std::vector<double> gather_state(const Simulation& sim);
+
 inline constexpr int kMixingDepth = 8;
 inline constexpr double kMixingStart = 0.025;  // eV
 inline constexpr double kMixingRatio = 0.3;
