@@ -94,19 +94,31 @@ struct Measured {
   double solveseconds = 0.0;  // of the linear-solve service, factorisations included
 };
 
-// Builds the device, solves its equilibrium point (the deck's one sweep
-// point), then times the biased points at the drain voltages given.
-Measured run_device(const std::string& mesh, const std::string& deck,
-                    const std::vector<double>& drains) {
+// Writes the device's setting file and deck and runs them with `work` in
+// place of the sweep stage, after the sweep's set-up files, guess and
+// equilibrium point (the deck's one sweep point). False when the run
+// stopped.
+template <class Work>
+bool run_after_equilibrium(const std::string& mesh, const std::string& deck, Work&& work) {
   std::ofstream("device.set") << mesh;
   std::ofstream("device.inp") << deck;
   bench::NullBuffer buffer;
   std::ostream console(&buffer);
   Simulation sim(console, 1);
-  Measured m;
   Stages st = default_stages();
   st.biassweep = [&](Simulation& s) {
-    biassweep(s);  // set-up files, guess and the equilibrium point
+    biassweep(s);
+    work(s);
+  };
+  return run_semitri(sim, {"device.inp"}, st) == 0;
+}
+
+// Builds the device, solves its equilibrium point, then times the biased
+// points at the drain voltages given.
+Measured run_device(const std::string& mesh, const std::string& deck,
+                    const std::vector<double>& drains) {
+  Measured m;
+  const bool ran = run_after_equilibrium(mesh, deck, [&](Simulation& s) {
     m.nodes = s.mesh.nnode;
     for (double vd : drains) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -117,8 +129,8 @@ Measured run_device(const std::string& mesh, const std::string& deck,
       m.iterations += s.state.iteration;
       ++m.points;
     }
-  };
-  if (run_semitri(sim, {"device.inp"}, st) != 0) m.points = 0;
+  });
+  if (!ran) m.points = 0;
   return m;
 }
 
@@ -164,15 +176,8 @@ struct Passes {
 };
 
 Passes time_passes(const std::string& mesh, const std::string& deck, double vd) {
-  std::ofstream("device.set") << mesh;
-  std::ofstream("device.inp") << deck;
-  bench::NullBuffer buffer;
-  std::ostream console(&buffer);
-  Simulation sim(console, 1);
   Passes p;
-  Stages st = default_stages();
-  st.biassweep = [&](Simulation& s) {
-    biassweep(s);
+  const bool ran = run_after_equilibrium(mesh, deck, [&](Simulation& s) {
     sweep_bias_point(s, vd, 0.0);
     p.triangles = s.mesh.nelem;
     auto best = [](double& slot, auto&& pass) {
@@ -193,8 +198,8 @@ Passes time_passes(const std::string& mesh, const std::string& deck, double vd) 
     best(p.solvep, [&] { solvelinearsystem(s, 3, status); });
     best(p.currents, [&] { calculateej(s); });
     if (status != 0) p.triangles = 0;
-  };
-  if (run_semitri(sim, {"device.inp"}, st) != 0) p.triangles = 0;
+  });
+  if (!ran) p.triangles = 0;
   return p;
 }
 
