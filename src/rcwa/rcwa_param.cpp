@@ -309,6 +309,14 @@ class Reader {
       case Kind::text:
         if (!value_line(c, line)) fail(c);
         p.rcwaoutname = line.substr(0, 200);
+        // Every result file is named from this base: a blank one would give
+        // files named "_x.dat" and the like.
+        if (trim_right(p.rcwaoutname).find_first_not_of(" \t") == std::string::npos)
+          stop_run(out_,
+                   {c.failure, "Error! The value line of " + name_of(c) + " (card at line " +
+                                   std::to_string(card_line_) + " of the RCWA parameter file " +
+                                   name_ + ") is blank: the result files need a base name"},
+                   1);
         break;
       case Kind::int_list: {
         const int n = count(c.size, p);

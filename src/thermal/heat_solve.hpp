@@ -17,12 +17,15 @@ void heatsolve(Simulation& sim);
 
 // Inside the bias-point iteration: heatsolve, then every node
 // min(500, 0.1 new + 0.9 old) with the single-precision weights, the element
-// means, the band parameters and "Finsihed solving thermal equations. ".
+// means, devicetemp again from them, the band parameters and "Finsihed
+// solving thermal equations. ".
 void relaxed_heat_solve(Simulation& sim);
 
 // After a converged bias point: heatsolve, every node at most 500 K, the
-// element means, the band parameters, "Finsihed solving thermal equations. "
-// and "Heat solve finished".
+// element means, devicetemp again from them (so the device temperature and
+// the maximum of the summary rows come from the same, clipped state), the
+// band parameters, "Finsihed solving thermal equations. " and "Heat solve
+// finished".
 void heat_after_point(Simulation& sim);
 
 // Every node and triangle and devicetemp back at opertemp, band parameters
