@@ -393,7 +393,12 @@ RcwaParams read_rcwa_params(std::ostream& out, const std::string& name_in) {
   say(out, "Here");
   std::ifstream in;
   if (is_regular_file(name)) in.open(name);
-  if (!in.is_open()) stop_run(out, {"Open Input File Fails"}, 1);
+  if (!in.is_open())
+    stop_run(out, {"Open Input File Fails",
+                   name.empty() ? "The name of the RCWA parameter file (the line after "
+                                  "$call2DRCWA) is blank"
+                                : "Error! Cannot open the RCWA parameter file " + name},
+             1);
 
   RcwaParams p;
   FileLines src(in, out, name);

@@ -150,7 +150,8 @@ TEST(RcwaParamFile, MissingFile) {
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status(), 1);
   }
-  EXPECT_EQ(out.str(), " Here\n Open Input File Fails\n");
+  EXPECT_EQ(out.str(),
+            " Here\n Open Input File Fails\n Error! Cannot open the RCWA parameter file absent.par\n");
 }
 
 TEST(RcwaParamFile, WriterReaderRoundTrip) {

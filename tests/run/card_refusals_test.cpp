@@ -80,9 +80,9 @@ TEST(CardRefusals, EndOfDeckChecksComeInOrder) {
     std::string last;  // the last console line
   } cases[] = {
       {"$totalregion\n1\n$call2Dexciton\n",
-       "Error, you forgot to setup the operation temperature\n"},
+       "Error, you forgot to setup the operation temperature\n The deck has no card $opertemp\n"},
       {"$totalregion\n2\n$gmshsurfparameter\n2\n1\n2\n$opertemp\n300\n",
-       "Error, you forgot to setup the gate Schottky barrier\n"},
+       "Error, you forgot to setup the gate Schottky barrier\n The deck has no card $Schottky\n"},
       {"$totalregion\n2\n$opertemp\nInf\n", "A value of the card $opertemp cannot be read, "
                                                "at or before deck line 4\n"},
       {"$totalregion\n2\n$errors\nnan\n$opertemp\n300\n",
