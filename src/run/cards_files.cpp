@@ -47,10 +47,16 @@ void card_makemesh(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   rd.name_line(ReadKind::unkept, s.meshfilename);
   rd.read(ReadKind::unkept, {&s.meshtype});
-  rd.name_line(ReadKind::status, s.outfilename);
+  const int st = rd.name_line(ReadKind::status, s.outfilename);
   echo_name(rd.out, "Input file is ", s.meshfilename);
   echo_name(rd.out, "output file tag is ", s.outfilename);
   say(rd.out, s.meshtype);
+  // The two mesh files are named from this base, as the result files are
+  // from that of $outfile.
+  if (st < 0) refuse_value(rd, "the deck ends before the line of the output base name");
+  if (s.outfilename.find_first_not_of(" \t") == std::string::npos)
+    refuse_value(rd, "the line of the output base name is blank");
+  refuse_card_as_name(rd, s.outfilename, "output base name");
   rd.markers.meshfile = true;
   meshgeneration(sim);
   writeresults(sim, -3, 0.0, 0.0, 0.0, 0.0, 0);

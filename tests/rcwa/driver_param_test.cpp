@@ -53,6 +53,10 @@ TEST(RcwaParamFile, FixtureTable) {
       {"the last value line missing", kSmallStack.substr(0, kSmallStack.size() - 6), 1,
        " read RCWArcaa failed!\n Error in the value lines of $RCWArcaa (card at line 55 of the RCWA parameter file "
        "case.par)"},
+      // Every result file is named from this base: a blank one is refused.
+      {"a blank base name", with("$RCWArcaa\nsmall\n", "$RCWArcaa\n    \n"), 1,
+       " read RCWArcaa failed!\n Error! The value line of $RCWArcaa (card at line 55 of the "
+       "RCWA parameter file case.par) is blank: the result files need a base name"},
       {"no line end after the last value", kSmallStack.substr(0, kSmallStack.size() - 1), -1,
        " 2"},
       {"a list card twice", kSmallStack + "$RCWAangle2\n1 2\n", 1,
