@@ -299,6 +299,13 @@ TEST(StructuredSettingFile, FaultyFilesStopWithAMessage) {
        {"ydiv(    1)= *****",
         "section $ydiv: the divisions up to section 1 add up to 2147483647, beyond the integer "
         "range of the grid"}},
+      // The tables of the file have no defaults: a slash or a null value
+      // would leave a contact code or a coordinate without a value.
+      {"a contact code left out by a slash", "$xsecysecmaxob\n2 2 1\n$contact\n/\n",
+       {"section $contact: value 1 of the read that ends at line 4 is missing (a null value or a "
+        "slash leaves it without a value)"}},
+      {"a null coordinate", "$xsecysecmaxob\n2 2 1\n$xd\n0,,\n",
+       {"section $xd: value 2 of the read that ends at line 4 is missing"}},
       {"divisions that overflow on the way",
        "$xsecysecmaxob\n4 2 1\n$xdiv\n2000000000\n2000000000\n1\n",
        {"section $xdiv: the divisions up to section 2 add up to 4000000000"}},

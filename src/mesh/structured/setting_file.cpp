@@ -3,11 +3,13 @@
 // value read is echoed. A value that cannot be read, a file that ends inside
 // a section, a section out of order or a missing section stops the run with
 // a message naming the section.
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/console.hpp"
@@ -131,11 +133,27 @@ class SettingReader {
              1);
   }
 
-  // One free-format read; a failure stops the run naming the section.
+  // One free-format read; a failure stops the run naming the section. A
+  // null value or a slash would leave its entry without a value (the tables
+  // of the file have no defaults), so every target must be given.
   void values(std::span<const ListTarget> t) {
+    constexpr int kUnsetInt = std::numeric_limits<int>::min();
+    for (const ListTarget& x : t) {
+      if (int* const* i = std::get_if<int*>(&x)) **i = kUnsetInt;
+      if (double* const* d = std::get_if<double*>(&x)) **d = std::numeric_limits<double>::quiet_NaN();
+    }
     const int st = list_read(src_, t);
     if (st < 0) fail("the file ends before all of its values are read");
     if (st > 0) fail("a value cannot be read at line " + std::to_string(src_.line_number()));
+    for (size_t k = 0; k < t.size(); ++k) {
+      const bool unset =
+          (std::holds_alternative<int*>(t[k]) && *std::get<int*>(t[k]) == kUnsetInt) ||
+          (std::holds_alternative<double*>(t[k]) && std::isnan(*std::get<double*>(t[k])));
+      if (unset)
+        fail("value " + std::to_string(k + 1) + " of the read that ends at line " +
+             std::to_string(src_.line_number()) +
+             " is missing (a null value or a slash leaves it without a value)");
+    }
   }
   void values(std::initializer_list<ListTarget> t) {
     values(std::span<const ListTarget>(t.begin(), t.size()));
