@@ -157,17 +157,18 @@ void join(std::vector<int>& all, const std::vector<int>& some) {
 // kernel repeats the passes of the field-peak kernel and prints their lines.
 void emission_kernels(std::ostream& out, RcwaRun& r, std::vector<int>& leftout) {
   const RcwaParams& p = r.p;
-  join(leftout, peak2(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition,
-        r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez,
-        r.xgrid, p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi,
-        p.angle2, r.sourceamp, r.nslice, r.peak, r.dielecindex, r.oxideindex, p.oxide2,
-        false));
-  join(leftout, co(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition, r.omega,
-     p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez, r.xgrid,
-     p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi, p.angle2,
-     r.sourceamp, r.nslice, r.totalslice, r.coefield, r.cofield2, r.zslice, r.dielecindex,
-     r.coout1, r.coout2, r.coout3, kRcwaMu0, r.topemission, r.botemission, r.oxideindex,
-     p.oxide2));
+  join(leftout, peak2(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength,
+                      p.sourceposition, r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness,
+                      r.interfacez, r.sourcez, r.xgrid, p.width, p.period, r.anglekx, p.fourier,
+                      p.cavitystart, p.cavityend, kRcwaPi, p.angle2, r.sourceamp, r.nslice, r.peak,
+                      r.dielecindex, r.oxideindex, p.oxide2, false));
+  join(leftout,
+       co(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition,
+          r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez,
+          r.xgrid, p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi,
+          p.angle2, r.sourceamp, r.nslice, r.totalslice, r.coefield, r.cofield2, r.zslice,
+          r.dielecindex, r.coout1, r.coout2, r.coout3, kRcwaMu0, r.topemission, r.botemission,
+          r.oxideindex, p.oxide2));
 }
 
 void side_kernels(std::ostream& out, RcwaRun& run, std::vector<int>& leftout) {

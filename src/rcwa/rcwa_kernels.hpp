@@ -100,20 +100,22 @@ namespace semitri {
 // 36 oxide2          in   full width of the zones of materials A and B
 // The powers and fractions come from flux sums over the period (the two
 // ends of xgrid weigh 1/2 each), so the orders do not interfere in them.
-std::vector<int> co(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
-        const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
-        const Array1<double>& lamda, const Array1<double>& k0,
-        const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-        Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-        const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-        const int& cavitystart, const int& cavityend, const double& pi, const Array1<double>& angle,
-        const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
-        const int& nzfield, Array3<std::complex<double>>& eymap,
-        Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
-        const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
-        Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
-        Array2<double>& topemission, Array2<double>& bottomemission,
-        const Array2<std::complex<double>>& indexb, const double& oxide2);
+std::vector<int> co(std::ostream& os, const int& lamdalength, const int& totallayer,
+                    const int& sourcelength, const int& anglelength,
+                    const Array1<int>& sourceposition, Array1<double>& omega,
+                    const Array1<double>& lamda, const Array1<double>& k0,
+                    const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                    Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                    const double& width, const double& period, Array1<double>& kxangle,
+                    const int& fourier, const int& cavitystart, const int& cavityend,
+                    const double& pi, const Array1<double>& angle,
+                    const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                    const int& nzfield, Array3<std::complex<double>>& eymap,
+                    Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
+                    const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
+                    Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
+                    Array2<double>& topemission, Array2<double>& bottomemission,
+                    const Array2<std::complex<double>>& indexb, const double& oxide2);
 
 // Field-peak kernel. Arguments 1 to 23 as for co, then:
 // 24 peak            out  (W) largest |Re Ey| of the angle-summed field over
@@ -126,16 +128,18 @@ std::vector<int> co(std::ostream& os, const int& lamdalength, const int& totalla
 // report: print the lines of the passes (a wavelength left out, an angle
 // that emits no power). The driver passes false, since co repeats the same
 // passes and prints them.
-std::vector<int> peak2(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
-           const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
-           const Array1<double>& lamda, const Array1<double>& k0,
-           const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-           Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-           const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-           const int& cavitystart, const int& cavityend, const double& pi,
-           const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-           const Array1<int>& nzlayer, Array1<double>& peak,
-           const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
-           const double& oxide2, bool report = true);
+std::vector<int> peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
+                       const int& sourcelength, const int& anglelength,
+                       const Array1<int>& sourceposition, Array1<double>& omega,
+                       const Array1<double>& lamda, const Array1<double>& k0,
+                       const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                       Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                       const double& width, const double& period, Array1<double>& kxangle,
+                       const int& fourier, const int& cavitystart, const int& cavityend,
+                       const double& pi, const Array1<double>& angle,
+                       const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                       Array1<double>& peak, const Array2<std::complex<double>>& indexc,
+                       const Array2<std::complex<double>>& indexb, const double& oxide2,
+                       bool report = true);
 
 }  // namespace semitri

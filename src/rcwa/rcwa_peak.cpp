@@ -13,16 +13,18 @@
 namespace semitri {
 
 std::vector<int> peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
-           const int& /*sourcelength*/, const int& anglelength, const Array1<int>& sourceposition,
-           Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
-           const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-           Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-           const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-           const int& /*cavitystart*/, const int& cavityend, const double& pi,
-           const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-           const Array1<int>& nzlayer, Array1<double>& peak,
-           const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
-           const double& oxide2, bool report) {
+                       const int& /*sourcelength*/, const int& anglelength,
+                       const Array1<int>& sourceposition, Array1<double>& omega,
+                       const Array1<double>& lamda, const Array1<double>& k0,
+                       const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                       Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                       const double& width, const double& period, Array1<double>& kxangle,
+                       const int& fourier, const int& /*cavitystart*/, const int& cavityend,
+                       const double& pi, const Array1<double>& angle,
+                       const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                       Array1<double>& peak, const Array2<std::complex<double>>& indexc,
+                       const Array2<std::complex<double>>& indexb, const double& oxide2,
+                       bool report) {
   RcwaStack st = rcwa_stack_of("PEAK2", lamdalength, totallayer, anglelength, sourceposition, lamda,
                                k0, indexa, indexb, indexc, thickness, xgrid, width, oxide2, period,
                                fourier, cavityend, pi, angle, sourceamp, nzlayer);
