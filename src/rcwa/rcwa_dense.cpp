@@ -38,11 +38,13 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond) {
     throw std::invalid_argument("rcwazgesv: matrix smaller than the order");
   const int lda = a.extent(1);
   const int nrhs = 1;
-  // The 1-norm of the matrix, for the condition estimate of its factors.
+  // The 1-norm of the matrix, for the condition estimate of its factors,
+  // with |re| + |im| for the modulus (within a factor sqrt(2) of it).
   double anorm = 0.0;
   for (int c = 1; c <= n; ++c) {
+    const Complex* col = a.ptr(1, c);
     double sum = 0.0;
-    for (int r = 1; r <= n; ++r) sum += std::abs(a(r, c));
+    for (int r = 0; r < n; ++r) sum += std::abs(col[r].real()) + std::abs(col[r].imag());
     if (!(sum <= anorm)) anorm = sum;  // a not-a-number sum is kept
   }
   int info = 0;
@@ -53,11 +55,18 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond) {
     if (rcond) *rcond = 0.0;
     return info;
   }
-  double rc = 0.0;
-  int cinfo = 0;
-  std::vector<Complex> work(2 * static_cast<size_t>(n));
-  std::vector<double> rwork(2 * static_cast<size_t>(n));
-  zgecon_("1", &n, a.data(), &lda, &anorm, &rc, work.data(), rwork.data(), &cinfo, 1);
+  // The condition of the factors from one solve with a fixed vector v of
+  // unit entries whose phases turn by the golden angle (no structure of the
+  // system is orthogonal to it): ||A^-1 v||_1 / ||v||_1 is a lower bound of
+  // ||A^-1||_1, so n / (||A||_1 ||A^-1 v||_1) estimates the reciprocal
+  // condition number from above, within a modest factor. It costs one
+  // solve with the factors, a small part of the factorisation.
+  std::vector<Complex> y(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = std::polar(1.0, 2.399963229728653 * i);
+  zgetrs_("N", &n, &nrhs, a.data(), &lda, ipiv.data(), y.data(), &n, &info, 1);
+  double ynorm = 0.0;
+  for (const Complex& c : y) ynorm += std::abs(c.real()) + std::abs(c.imag());
+  const double rc = (n / anorm) / ynorm;
   if (rcond) *rcond = rc;
   // Below the relative machine precision the rounding errors of the factors
   // may be as large as the solution itself (a not-a-number estimate too).
