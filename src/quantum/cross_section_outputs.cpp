@@ -137,6 +137,31 @@ void pair_spectra(Simulation& sim, std::ofstream& ovfile, const char* ovlayout, 
   }
 }
 
+// The lines on which a band's grid cannot hold the whole energy window
+// (grid_band_below_window): the first of them and how many there are.
+struct CoarseBand {
+  const char* name;
+  int first = 0, count = 0;
+  double x = 0.0;
+  void note(int l, double xl) {
+    if (count++ == 0) {
+      first = l;
+      x = xl;
+    }
+  }
+};
+
+void warn_coarse_band(Simulation& sim, const CoarseBand& b, int nl, double dy) {
+  if (b.count == 0) return;
+  say(sim.out, std::string("Warning: on cross-section line ") + std::to_string(b.first) +
+                   " (x = " + free_item(b.x * 1e4) + " um) the " + b.name +
+                   " band of the grid (point step " + free_item(dy * 1e7) +
+                   " nm) ends below the top of the line's potential range, as on " +
+                   std::to_string(b.count) + " of the " + std::to_string(nl) +
+                   " lines: its states of the grid's band top are dropped, and a larger point"
+                   " count nschpoint of $outputwave resolves the band");
+}
+
 }  // namespace
 
 std::string xsecbiastag(double vd, double vg, double vs) {
@@ -193,6 +218,7 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   Array2<double> prof;
   Array1<double> ec(n), ev(n), me(n), mhh(n), mlh(n), efn(n), efp(n);
   const LineColumns columns(mesh);
+  CoarseBand coarse[3] = {{"electron"}, {"heavy-hole"}, {"light-hole"}};
 
   for (int l = 1; l <= nl; ++l) {
     const AnchorLine& line = lines[static_cast<size_t>(l - 1)];
@@ -224,6 +250,9 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
       efp(j) = prof(j, kEfp);
     }
 
+    if (grid_band_below_window(n, me, ec, dy, 1.0)) coarse[0].note(l, x);
+    if (grid_band_below_window(n, mhh, ev, dy, -1.0)) coarse[1].note(l, x);
+    if (grid_band_below_window(n, mlh, ev, dy, -1.0)) coarse[2].note(l, x);
     el.nst = hh.nst = lh.nst = kMaxLineStates;
     schrod(n, me, ec, el.psi, el.e, el.nst, dy, line.endflag);
     schrod_hole(n, mhh, ev, hh.psi, hh.e, hh.nst, dy, line.endflag);
@@ -269,6 +298,8 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
     pair_spectra(sim, f.ovlh, "(I5,1X,ES14.5E3,1X,2(I5,1X),2000(E14.5E3,1X))", l, x, n, dy, el,
                  me, efn, lh, mlh, efp, s.gainpol2, spl, sg, pltab, gaintab);
   }
+
+  for (const CoarseBand& b : coarse) warn_coarse_band(sim, b, nl, dy);
 
   SpectraFiles sf{f.pl, f.plnm, s.ifcalculategain ? &f.gain : nullptr, f.peak};
   write_spectra(sf, pltab, gaintab, xline, kSpecPoints, vg, vd, vs);
