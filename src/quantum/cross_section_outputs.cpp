@@ -110,8 +110,8 @@ void pair_spectra(Simulation& sim, std::ofstream& ovfile, const char* ovlayout, 
                   int n, double dy, const Band& el, const Array1<double>& me,
                   const Array1<double>& efn, const Band& hole, const Array1<double>& mh,
                   const Array1<double>& efp, double pol,
-                  Array1<double>& spl, Array1<double>& sg, Array2<double>& pltab,
-                  Array2<double>& gaintab) {
+                  Array1<double>& spl, Array1<double>& sg, LineSpectra& pltab,
+                  LineSpectra& gaintab) {
   const Settings& s = sim.settings;
   for (int ie = 1; ie <= el.nst; ++ie) {
     const double meavg = state_mean(el.psi, ie, dy, n, me);
@@ -127,12 +127,9 @@ void pair_spectra(Simulation& sim, std::ofstream& ovfile, const char* ovlayout, 
       p.fh = state_mean(hole.psi, ih, dy, n, efp);
       p.de = p.ee - p.eh;
       write_record(ovfile, ovlayout, {l, x, ie, ih, p.ee, p.fe, p.eh, p.fh, p.de, p.ov});
-      const SpectralWindow w = calculatepl(spl, p, s, kSpecPoints);
-      for (int k = w.lo; k <= w.hi; ++k) pltab(k, l) += spl(k);
-      if (s.ifcalculategain) {
-        const SpectralWindow wg = calculategain(sg, p, pol, s.qwwidth * 1e-10, s, kSpecPoints);
-        for (int k = wg.lo; k <= wg.hi; ++k) gaintab(k, l) += sg(k);
-      }
+      pltab.add(l, spl, calculatepl(spl, p, s, kSpecPoints));
+      if (s.ifcalculategain)
+        gaintab.add(l, sg, calculategain(sg, p, pol, s.qwwidth * 1e-10, s, kSpecPoints));
     }
   }
 }
@@ -208,7 +205,7 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   // Per-line tables, one column per line.
   Array1<double> xline(nl), ecref(nl), efref(nl);
   Array2<int> counts(3, nl);
-  Array2<double> pltab(kSpecPoints, nl), gaintab(kSpecPoints, s.ifcalculategain ? nl : 0);
+  LineSpectra pltab(kSpecPoints, nl), gaintab(kSpecPoints, s.ifcalculategain ? nl : 0);
   Array1<double> spl(kSpecPoints), sg(kSpecPoints);
   Band el, hh, lh;
   for (Band* b : {&el, &hh, &lh}) {
@@ -314,10 +311,13 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   for (int l = 1; l <= nl; ++l)
     write_record(f.fee, "(5(ES14.5E3,1X))",
                  {xline(l) / 1e-4, fef(l), fec(l), efref(l), ecref(l)});
+  // The per-line records only for fewer lines than the x grid count of the
+  // structured mesh (0 for a mesh read from a file).
   write_record(f.info, "(2(I5,1X),ES14.5E3)", {nl, s.nschpoint, dy});
-  for (int l = 1; l <= nl; ++l)
-    write_record(f.info, "(ES14.5E3,3(1X,I5))",
-                 {xline(l), counts(1, l), counts(2, l), counts(3, l)});
+  if (nl < sim.structured.meshgenint1)
+    for (int l = 1; l <= nl; ++l)
+      write_record(f.info, "(ES14.5E3,3(1X,I5))",
+                   {xline(l), counts(1, l), counts(2, l), counts(3, l)});
 
   close_files(sim, f);
   say(sim.out, "End of calculating 1D cross section Schrodinger equations");

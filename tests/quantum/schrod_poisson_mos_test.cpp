@@ -132,6 +132,20 @@ TEST(SchrodPoissonMos, InversionLayerAgainstTheClassicalRun) {
   }
 }
 
+// A probe depth of "fort.12" off the cross-section line stops the run when
+// the deck has been read, before the first bias point (a deck whose later
+// $outputwave card sets the line values is checked with those).
+TEST(SchrodPoissonMos, ProbeDepthOffTheLineStopsBeforeTheSweep) {
+  for (const char* lines : {"$useschrodn\n56 2e-7 2.2e-6 3e-6\n",
+                            "$useschrodn\n56 2e-7 2.2e-6 0.0\n$outputwave\n56 2e-7 2.2e-6 -1e-7\n"}) {
+    test::ScratchDir dir("sp-mos-probe");
+    std::string con;
+    EXPECT_EQ(run_quantum_deck(dir, "$useschrodn", lines, con), 1) << con;
+    EXPECT_TRUE(test::has(con, "Error in $useschrodn: the probe depth")) << con;
+    EXPECT_FALSE(test::has(con, "guessing the potential profile")) << con;
+  }
+}
+
 // The same deck with $outputwave at 2 V: every cross-section file, the
 // spectra, and a lowest subband that sits above the interface band edge by
 // about the triangular-well energy (hbar^2/2m)^(1/3) (9 pi q F / 8)^(2/3).
