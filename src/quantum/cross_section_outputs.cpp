@@ -155,8 +155,8 @@ void warn_coarse_band(Simulation& sim, const CoarseBand& b, int nl, double dy) {
                    " band of the grid (point step " + free_item(dy * 1e7) +
                    " nm) ends below the top of the line's potential range, as on " +
                    std::to_string(b.count) + " of the " + std::to_string(nl) +
-                   " lines: its states of the grid's band top are dropped, and a larger point"
-                   " count nschpoint of $outputwave resolves the band");
+                   " lines: states bound by the top of that band belong to the grid and are"
+                   " dropped; a larger point count nschpoint of $outputwave resolves the band");
 }
 
 }  // namespace
