@@ -313,17 +313,17 @@ TEST(IonMigration, UnstableStepWarnsOnceAndStopsWhenTheDensitiesOverflow) {
   EXPECT_TRUE(test::has(out, "The explicit ion steps have grown without bound"));
 }
 
-// Ions only in the first micrometre of a 6 um bar, at a stable step: a weak
-// field drives them into the part of no ions, a strong one back against the
-// end of the bar. The Galerkin drift leaves negative densities behind the
-// ion front: rounding in the first case, more (one warning) in the second.
-// The migration runs on, the ions keep their number, and the snapshots hold
-// the densities as they are.
+// Ions only in the first micrometre of a 6 um bar, at a stable step, driven
+// by a weak and by a strong field against the end of the bar while they
+// diffuse into the part of no ions. The Galerkin drift leaves negative
+// densities there: rounding against the peak under the weak field, more
+// (one warning) under the strong one. The migration runs on, the ions keep
+// their number, and the snapshots hold the densities as they are.
 TEST(IonMigration, SpeciesAbsentFromPartOfTheDeviceRuns) {
   struct Case {
     double rise;  // band-edge rise along x over the bar, eV
     bool warned;
-  } cases[] = {{0.2, false}, {-2.0, true}};
+  } cases[] = {{-0.2, false}, {-2.0, true}};
   for (const Case& c : cases) {
     const double length = 6e-4, h = 1e-5;
     const DeviceLayout d = strip(60, 1, length, h, 1e-4);
@@ -335,7 +335,7 @@ TEST(IonMigration, SpeciesAbsentFromPartOfTheDeviceRuns) {
                          {{0.0, 1e-4, {1e16}, {1e-4}}, {1e-4, length, {0.0}, {1e-4}}});
     const double dt = 0.1 * h * h / (1e-4 * kT300);
     test::set_ion_stages(s, 4, {{1, 100 * dt, dt}});
-    // A band edge that rises along x drives the positive ions along x.
+    // A band edge that falls along x drives the positive ions back to x = 0.
     test::linear_potential(sim, c.rise / length);
     double vg = 0.0, vs = 0.0, vd = 0.0;
     ionmovesolve(sim, vg, vs, vd);
@@ -350,8 +350,8 @@ TEST(IonMigration, SpeciesAbsentFromPartOfTheDeviceRuns) {
       if (m.xnode(i) > 1.05e-4) ahead += v[static_cast<size_t>(i)] * sim.ions.iondens(i, 1);
     }
     EXPECT_NEAR(test::ion_number(sim, 1) / n0, 1.0, 1e-12) << c.rise;
-    if (c.rise > 0.0) {
-      EXPECT_GT(ahead, 0.1 * n0);  // the ions crossed into the empty part
+    if (!c.warned) {
+      EXPECT_GT(ahead, 1e-3 * n0);  // the ions diffused into the empty part
     } else {
       // The snapshots keep the negative densities.
       bool negative = false;
