@@ -101,6 +101,7 @@ void sweep_start(Simulation& sim) {
   State& st = sim.state;
   Systems& sys = sim.systems;
   Mesh& mesh = sim.mesh;
+  check_contact_objects(mesh, sim.out);
   if (count_poisson_contact_nodes(mesh) == 0)
     stop_run(sim.out, {"Error! the device has no contact for the Poisson equation: no mesh "
                        "object of a gate, source, drain, base, reference or mid-gap code holds "
