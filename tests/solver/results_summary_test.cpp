@@ -47,12 +47,27 @@ struct SummaryFixture : ::testing::Test {
   }
 };
 
-TEST_F(SummaryFixture, HeadersHaveTheirExactLengths) {
-  EXPECT_EQ(iv_header().size(), 153u);
+// The ".QE" header as the system writes it; ".iv" and ".ivall" name every
+// column of their rows, the system's words first.
+TEST_F(SummaryFixture, HeadersNameTheirColumns) {
   EXPECT_EQ(qe_header().size(), 115u);
   EXPECT_EQ(qe_header().back(), ' ');
-  EXPECT_EQ(ivall_header().size(), 254u);
   EXPECT_EQ(iv_header().substr(0, 16), "Vg           Vd ");
+  EXPECT_EQ(iv_header().substr(0, 153),
+            "Vg           Vd            Vs           Jng           Jnd           Jns           "
+            "Jpg         Jpd           Jps           Error        MaxT      AverageT");
+  EXPECT_EQ(ivall_header().substr(254),
+            "      Vgcontact        Vdcontact        Vscontact        Iterations");
+  auto words = [](const std::string& h) {
+    std::istringstream in(h);
+    size_t n = 0;
+    for (std::string w; in >> w;) ++n;
+    return n;
+  };
+  test::ScratchDir dir("summary-headers");
+  write(1e-6, 7);
+  EXPECT_EQ(words(iv_header()), numbers_of(lines_of(dir.read("dev.iv"))[0]).size());
+  EXPECT_EQ(words(ivall_header()), numbers_of(lines_of(dir.read("dev.ivall"))[0]).size());
 }
 
 TEST_F(SummaryFixture, RowsAppendAcrossRunsBelowEachRunsHeader) {
