@@ -78,6 +78,11 @@ struct State {
   int constigindex = 1;
   bool constigscan = true;
   double constiglow = 0.0, constighigh = 0.0;
+  // The last search step found the current of the present offset within
+  // the tolerance of its target (constigmet), or the search can move no
+  // further (constigstuck: no bracket, or a bracket as narrow as the
+  // offsets resolve); a point of the mode ends only once one of them holds.
+  bool constigmet = false, constigstuck = false;
   Array1<double> extndens, extpdens, extiondop;
 };
 

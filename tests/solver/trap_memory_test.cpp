@@ -274,8 +274,9 @@ TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
 // The MOS capacitor example with the cards of the sweep modes: two
 // trap-memory passes after the deck's gate sweep, the constant-gate-current
 // search (no gate current flows, so each point stays at the first trial
-// offset, which the ".iv" gate column adds) and the external dump, whose
-// files carry the passes' tags.
+// offset, which the ".iv" gate column adds, and counts as not converged:
+// the mode's target is not met) and the external dump, whose files carry
+// the passes' tags.
 TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
   namespace fs = std::filesystem;
   test::ScratchDir dir("trap-memory-deck");
@@ -288,7 +289,11 @@ TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
       << "$callpoissonexternal\n$ifpulsemode\n0.25\n"
       << "$Trapmemorymode\n1 2 1\n2 -0.5 0.0 0.5\n4 0.0 0.0 1.0\n1\n";
   std::string console;
-  ASSERT_EQ(test::run_binary("mos-capacitor.inp", console), 0) << console;
+  ASSERT_EQ(test::run_binary("mos-capacitor.inp", console), 2) << console;
+  EXPECT_NE(console.find("(no current flows through the gate at this point); the point counts "
+                         "as not converged"),
+            std::string::npos)
+      << console;
   auto gate_column = [&](const std::string& name, int skip) {
     std::istringstream in(dir.read(name));
     std::vector<double> vg;
