@@ -163,8 +163,8 @@ void judge_point(Simulation& sim) {
                       : st.constigstuck     ? "the search can move no further"
                                             : "the search was still moving at the iteration limit";
     say(sim.out, "Warning: the constant gate current search did not meet its target",
-        s.constigtarget, "A: the gate current is", st.curpgate - st.curngate,
-        "A at the gate offset", st.constigoffset, "V (" + std::string(why) +
+        s.constigtarget, "A/cm: the gate current is", st.curpgate - st.curngate,
+        "A/cm at the gate offset", st.constigoffset, "V (" + std::string(why) +
         "); the point counts as not converged");
   }
 }

@@ -385,7 +385,7 @@ TEST(ConstantIg, SearchThatCannotFinishCountsThePointUnconverged) {
   ASSERT_EQ(st.unconvergedpoints.size(), 1u);
   const std::string con = g.dev->console.str();
   EXPECT_NE(con.find(" Warning: the constant gate current search did not meet its target 1e-06 "
-                     "A: the gate current is"),
+                     "A/cm: the gate current is"),
             std::string::npos)
       << con;
   EXPECT_NE(con.find("(the search was still moving at the iteration limit); the point counts as "
