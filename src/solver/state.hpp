@@ -16,6 +16,15 @@ namespace semitri {
 
 inline constexpr int kConstigWait = 3;     // constigwait: iterations between gate-current steps
 
+// A bias point that did not converge: its voltages, the iterations that ran
+// and, where a later stage of the point ended unconverged, that stage ("of
+// the Schrodinger-Poisson loop").
+struct UnconvergedPoint {
+  double vd = 0.0, vg = 0.0, vs = 0.0;
+  int iterations = 0;
+  std::string stage;
+};
+
 struct State {
   // Bias. vdrain, vsource, vbase and vref are settings (the deck's values,
   // changed by the sweep); the gate voltage of the present point is here.
@@ -44,9 +53,9 @@ struct State {
   int rescorrections = 0;       // series-resistor corrections made at the point
   bool converged = false;       // the last point met convtol before maxiter
   OuterMixing mixing;           // acceleration history of the present point
-  // The bias points of the sweep that did not converge, as "(vd, vg, vs)"
-  // texts; a run that has any ends with kUnconvergedStatus.
-  std::vector<std::string> unconvergedpoints;
+  // The bias points of the sweep that did not converge; a run that has any
+  // ends with kUnconvergedStatus.
+  std::vector<UnconvergedPoint> unconvergedpoints;
 
   // The sweep.
   int loopnumber = 0;           // trap-memory pass, 0 for the first
@@ -69,6 +78,11 @@ struct State {
   int constigindex = 1;
   bool constigscan = true;
   double constiglow = 0.0, constighigh = 0.0;
+  // The last search step found the current of the present offset within
+  // the tolerance of its target (constigmet), or the search can move no
+  // further (constigstuck: no bracket, or a bracket as narrow as the
+  // offsets resolve); a point of the mode ends only once one of them holds.
+  bool constigmet = false, constigstuck = false;
   Array1<double> extndens, extpdens, extiondop;
 };
 

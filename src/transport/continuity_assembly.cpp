@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,20 +34,53 @@ struct ElementTerms {
   double lump[3];
 };
 
+// A number of a message, to six significant digits.
+std::string short_number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+// The drop of the carrier's band edge across triangle e, eV.
+double band_drop(const Mesh& m, const Systems& sys, int carrier, int e) {
+  double lo = 0.0, hi = 0.0;
+  for (int k = 1; k <= 3; ++k) {
+    const int i = m.elemnode(k, e);
+    const double band = carrier == 1 ? sys.potential(i) : sys.potential(i) - m.gapnode(i);
+    lo = k == 1 ? band : std::min(lo, band);
+    hi = k == 1 ? band : std::max(hi, band);
+  }
+  return hi - lo;
+}
+
+// A matrix entry beyond a double comes from a band-edge drop of hundreds of
+// kT across one triangle: a bias, barrier or contact placement far from any
+// device (a mesh refinement would only move the drop). The message names
+// the triangle, its drop and the largest drop of the device.
 [[noreturn]] void element_overflow(Simulation& sim, int carrier, int e) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
-  double lo = sys.potential(m.elemnode(1, e)), hi = lo;
-  for (int k = 2; k <= 3; ++k) {
-    lo = std::min(lo, sys.potential(m.elemnode(k, e)));
-    hi = std::max(hi, sys.potential(m.elemnode(k, e)));
+  std::string where;
+  for (int k = 1; k <= 3; ++k) {
+    const int i = m.elemnode(k, e);
+    where += (k > 1 ? ", (" : "(") + short_number(m.xnode(i) / kMicronToCm) + ", " +
+             short_number(m.ynode(i) / kMicronToCm) + ")";
   }
+  int worst = e;
+  for (int t = 1; t <= m.nelem; ++t)
+    if (band_drop(m, sys, carrier, t) > band_drop(m, sys, carrier, worst)) worst = t;
   stop_run(sim.out,
            {std::string("Error! the ") + (carrier == 1 ? "electron" : "hole") +
-                " continuity matrix of triangle " + std::to_string(e) +
-                " does not fit a double:",
-            "the band edge spans " + free_item(hi - lo) + " eV across it at " +
-                free_item(m.telement(e)) + " K; refine the mesh there"},
+                " continuity matrix of triangle " + std::to_string(e) + " (vertices at " + where +
+                " um) does not fit a double:",
+            "the band edge drops by " + short_number(band_drop(m, sys, carrier, e)) +
+                " eV across it at " + short_number(m.telement(e)) +
+                " K, and the largest drop across a triangle is " +
+                short_number(band_drop(m, sys, carrier, worst)) + " eV (triangle " +
+                std::to_string(worst) + ").",
+            "A bias, a barrier or work function, or a contact placed where it holds a band "
+            "edge far from its neighbours is the likely cause: check the bias cards, $Schottky "
+            "and the contact objects."},
            1);
 }
 

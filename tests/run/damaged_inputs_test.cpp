@@ -170,10 +170,14 @@ TEST(DamagedInputs, TheReadersTolerateWhatTheFormatsAllow) {
     std::string console;
     ASSERT_EQ(test::run_binary("pn-diode.inp", console), 0)
         << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
-    if (!c.warning.empty()) EXPECT_NE(console.find(c.warning), std::string::npos) << console;
+    if (!c.warning.empty()) {
+      EXPECT_NE(console.find(c.warning), std::string::npos) << console;
+    }
     const std::string iv = dir.read("pn-diode.iv");
     if (plain_iv.empty()) plain_iv = iv;
-    if (std::string(c.what) != "an object code that no equation reads") EXPECT_EQ(iv, plain_iv);
+    if (std::string(c.what) != "an object code that no equation reads") {
+      EXPECT_EQ(iv, plain_iv);
+    }
   }
 }
 

@@ -271,7 +271,8 @@ TEST(HeatExamples, ElectroThermalResolveThatEndsAtTheIterationLimitIsReported) {
                   "Warning: the electro-thermal re-solve at heat step 1 did not converge in 4 "
                   "iterations"))
       << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
-  EXPECT_TRUE(has(console, "(Vd, Vg, Vs) = (0, 0, 0) at heat step 1"));
+  EXPECT_TRUE(has(console, "(Vd, Vg, Vs) = (0.000, 0.000, 0.000) after 4 iterations of the "
+                           "re-solve at heat step 1"));
   EXPECT_FALSE(dir.read("self-heating.vd 0.0vg 0.0vs0.0t-    1.TandV").empty());
 }
 
