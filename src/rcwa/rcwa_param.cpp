@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -149,10 +150,15 @@ bool read_ints(const std::string& row, int* first, int n) {
   return true;
 }
 
-// Reads n reals from the start of a row; false when they are not all there.
+// Reads n reals from the start of a row; false when they are not all there
+// (a slash or a null value in their place leaves a value untaken).
 bool read_reals(const std::string& row, double* first, int n) {
   if (n <= 0) return true;
-  return list_read_row(row, list_targets(first, n)) == 0;
+  for (int i = 0; i < n; ++i) first[i] = std::numeric_limits<double>::quiet_NaN();
+  if (list_read_row(row, list_targets(first, n)) != 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::isnan(first[i])) return false;
+  return true;
 }
 
 class Reader {

@@ -41,6 +41,9 @@ TEST(RcwaParamFile, FixtureTable) {
           "file case.par)"},
       {"extra values and text after the card word",
        with("$RCWAtotallayer\n4\n", "$RCWAtotallayer layers\n4 7 8, remark\n"), -1, " 2"},
+      {"a table value left out by a slash", with("3.5 3.4\n", "3.5 /\n"), 1,
+       " read RCWArefractiveindexreal failed!\n Error in the value lines of $RCWArefractiveindexreal (card at line 31 of the RCWA "
+       "parameter file case.par)"},
       {"a short table line", with("3.5 3.4\n", "3.5\n"), 1,
        " read RCWArefractiveindexreal failed!\n Error in the value lines of $RCWArefractiveindexreal (card at line 31 of the RCWA "
        "parameter file case.par)"},
