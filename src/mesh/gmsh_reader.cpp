@@ -301,6 +301,16 @@ void Reader::pass1() {
     say(os_, "warning,", g_.nduplicate,
         "element lines repeat an earlier element (an element of several physical groups);"
         " each element is kept once");
+  // Elements of other types are skipped; a triangle whose type was damaged
+  // would leave a hole in the device without a word.
+  int skipped = 0, first = 0;
+  for (int k = 1; k <= ne; ++k)
+    if (nodes_of_type(g_.gmshelemtype(k)) == 0 && skipped++ == 0) first = k;
+  if (skipped > 0)
+    say(os_, "warning,", skipped,
+        "element lines of types that are not read (the first, line " +
+            std::to_string(g_.gmshelemline(first)) + " of " + g_.name + ", has the type " +
+            std::to_string(g_.gmshelemtype(first)) + ") are skipped");
 }
 
 void Reader::pass2() {

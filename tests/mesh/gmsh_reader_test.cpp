@@ -115,6 +115,13 @@ TEST(GmshReader, TagCountsAndOtherSectionsAndTypes) {
   EXPECT_EQ(order_of(g), (std::vector<int>{1, 5, 6, 4, 2, 3}));
   // The quadrangle and the second-order elements break the triangle run.
   EXPECT_EQ(count_lines_with(o.console, "#212"), 1);
+  // The two second-order elements are skipped with one warning naming the
+  // first of them.
+  EXPECT_EQ(count_lines_with(o.console, " warning, 2 element lines of types that are not read "
+                                        "(the first, line 23 of "),
+            1)
+      << o.console;
+  EXPECT_EQ(count_lines_with(o.console, ", has the type 8) are skipped"), 1) << o.console;
 }
 
 TEST(GmshReader, TriangleGroupsAndTheirWarning) {
