@@ -125,10 +125,30 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
                 st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
 }
 
+// With the heat relaxed into the iteration a point also waits for its
+// lattice temperature; a point that carries no current relaxes nothing.
+bool temperature_settled(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  if (!(s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)) return true;
+  if (!point_is_biased(sim) || gate_bias_without_current(sim)) return true;
+  return relaxed_temperature_settled(sim);
+}
+
+bool point_converged(const Simulation& sim) {
+  return std::abs(sim.state.error) <= sim.settings.convtol && temperature_settled(sim);
+}
+
 void report_unconverged(Simulation& sim) {
   const State& st = sim.state;
-  say(sim.out, "Warning: the bias point did not converge in", st.iteration,
-      "iterations; the last Poisson error is", st.error);
+  if (std::abs(st.error) <= sim.settings.convtol)
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error,
+        "but its lattice temperature has not settled: the last relaxed heat solve asked for a "
+        "change of",
+        st.heat.asked, "K");
+  else
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error);
 }
 
 }  // namespace
@@ -194,13 +214,13 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
   const Settings& s = sim.settings;
   st.converged = false;
   st.mixing.reset();
-  while ((std::abs(st.error) > s.convtol || st.iteration < 5) && st.iteration < s.maxiter) {
+  while ((!point_converged(sim) || st.iteration < 5) && st.iteration < s.maxiter) {
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
     if (st.iteration == 1 || st.iteration % 1000 == 0)
       writeresults(sim, st.iteration, st.error, vg, vs, vd, loop);
   }
-  st.converged = std::abs(st.error) <= s.convtol;
+  st.converged = point_converged(sim);
   if (!st.converged && st.iteration > 0) report_unconverged(sim);
 }
 
@@ -225,9 +245,10 @@ void biaspointsolve(Simulation& sim, double& error, double, double vsset, double
   st.tprevious.fill(s.opertemp);
   double cpu = 0.0;
   st.mixing.reset();
-  while ((std::abs(st.error) > s.convtol || st.iteration <= 3) && st.iteration < s.maxiter)
+  st.heat.reset();
+  while ((!point_converged(sim) || st.iteration <= 3) && st.iteration < s.maxiter)
     cpu = one_iteration(sim, vdset, vsset);
-  st.converged = std::abs(st.error) <= s.convtol;
+  st.converged = point_converged(sim);
   solve_line(sim, st.iteration, cpu);
   if (!st.converged && st.iteration > 0) report_unconverged(sim);
   st.tprevious = saved;
