@@ -13,7 +13,7 @@
 // carriers, so that the levels of minority carriers and of empty materials,
 // which feed nothing back, do not steer the combination; each component
 // takes the combination by the same weight. With the heat relaxed into the
-// iteration ($heatiterative, $useEvversusT), from the point's relaxation
+// iteration ($heatiterative, $useevversusT), from the point's relaxation
 // latch on, the lattice temperature of every node belongs to the state too
 // (the relaxed heat solve to the map): weighted as kT, it takes the
 // combination in full, below the relaxation's 500 K, and the band parameters

@@ -17,7 +17,7 @@ namespace semitri {
 inline constexpr int kConstigWait = 3;     // constigwait: iterations between gate-current steps
 
 // The heat relaxed into the iteration of a bias point ($heatiterative,
-// $useEvversusT): what the relaxed heat solves of the point carry from one
+// $useevversusT): what the relaxed heat solves of the point carry from one
 // iteration to the next.
 struct HeatRelaxation {
   Array1<double> last;    // lattice temperature after the last relaxation (none yet: empty)
