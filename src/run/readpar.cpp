@@ -10,6 +10,7 @@
 #include "common/constants.hpp"
 #include "common/stop.hpp"
 #include "materials/statistics.hpp"
+#include "quantum/cross_section_lines.hpp"
 #include "rcwa/rcwa_driver.hpp"
 #include "run/card_table.hpp"
 #include "run/deck_reader.hpp"
@@ -104,6 +105,19 @@ void warn_unknown_card(const DeckReader& rd) {
   say(rd.out, where + word + "\", which is no card word; the line is skipped");
 }
 
+// A card word counts only from column 1: a line with blanks or tabs before
+// it is a remark, and the card it looks like is not read.
+void warn_indented_card(const DeckReader& rd) {
+  const size_t from = rd.line.find_first_not_of(" \t");
+  if (from == 0 || from == std::string::npos || rd.line[from] != '$') return;
+  const std::string_view rest = std::string_view(rd.line).substr(from);
+  if (find_card(pad(rest, kLineWidth)) == nullptr) return;
+  const std::string word(rest.substr(0, rest.find_first_of(" \t")));
+  say(rd.out, "Warning: deck line " + std::to_string(rd.line_no) + " holds \"" + word +
+                  "\" after a blank or tab; a card word counts only from column 1, so the "
+                  "line is a remark and is skipped");
+}
+
 }  // namespace
 
 void read_deck(Simulation& sim, std::istream& in) {
@@ -117,6 +131,7 @@ void read_deck(Simulation& sim, std::istream& in) {
   while (rd.read_card_line()) {
     const CardEntry* e = find_card(rd.line);
     if (e == nullptr && rd.line[0] == '$') warn_unknown_card(rd);
+    if (e == nullptr && rd.line[0] != '$') warn_indented_card(rd);
     if (e != nullptr) {
       rd.card = e->word;
       failed_card = e->word;
@@ -186,6 +201,9 @@ void read_deck(Simulation& sim, std::istream& in) {
   // The exciton solve reads the per-region table of $2Dexcitonpar.
   if (s.call2dexciton && !s.excitonpar.allocated())
     stop_run(sim.out, {"Error, $call2Dexciton needs the table of $2Dexcitonpar"}, 1);
+  // The probe point of the Schrodinger-Poisson loop must lie on its lines:
+  // checked on the deck's last line values, before any bias point is solved.
+  if (s.useschrodn) check_probe_depth(sim);
   // The Auger terms belong to the recombination stage that $recombine
   // switches on.
   if (s.useauger && !s.recombine)
