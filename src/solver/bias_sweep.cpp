@@ -173,6 +173,7 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   State& st = sim.state;
   Mesh& mesh = sim.mesh;
   st.relaxlatch = false;
+  st.heat.reset();
   s.impacton = false;
   st.updlimitkt = 50.0;
   s.vdrain = vd;
