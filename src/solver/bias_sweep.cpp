@@ -196,7 +196,12 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   const double vg = st.vgate;
   bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
-  if (!st.converged) st.unconvergedpoints.push_back({vd, vg, vs, st.iteration, ""});
+  // A point whose Poisson error converged failed on the gate-current target.
+  if (!st.converged)
+    st.unconvergedpoints.push_back(
+        {vd, vg, vs, st.iteration,
+         std::abs(st.error) <= s.convtol ? "with its constant gate current short of the target"
+                                         : ""});
   post_point_steps(sim, vd, vg, vs);
   record_bias_point(sim, vg, vs, vd);
 }
