@@ -391,10 +391,151 @@ void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scienti
   append_fit(out, body, w, neg ? 1 : 0, !scientific);
 }
 
+// ---- exact decimal digits of the short scientific fields
+//
+// The fields of the result files (ES14.5E3, ES16.8, ES13.4E3, ...) hold at
+// most a handful of significant digits. Their digits are found here without
+// a general conversion: the value times a power of ten in extended
+// precision (64-bit significand; both factors and the product are each
+// within half an ulp, so the scaled value is within 2^-62 of its exact
+// value relative), rounded to an integer of p digits. Where the scaled
+// value lies so close to a rounding tie that the error could decide it,
+// the caller takes the general path, so the digits are always those of the
+// exact binary value rounded to nearest, ties to even.
+
+constexpr int kExactMaxDigits = 15;  // significant digits the short path takes
+constexpr int kTenMin = -360, kTenMax = 360;
+
+// 10^k in extended precision for kTenMin <= k <= kTenMax, each correctly
+// rounded (strtold rounds correctly).
+const long double* powers_of_ten() {
+  static const std::unique_ptr<long double[]> table = [] {
+    std::unique_ptr<long double[]> t(new long double[kTenMax - kTenMin + 1]);
+    char text[16];
+    for (int k = kTenMin; k <= kTenMax; ++k) {
+      std::snprintf(text, sizeof text, "1e%d", k);
+      t[k - kTenMin] = std::strtold(text, nullptr);
+    }
+    return t;
+  }();
+  return table.get();
+}
+
+const std::uint64_t kTenInt[20] = {1ULL,
+                                   10ULL,
+                                   100ULL,
+                                   1000ULL,
+                                   10000ULL,
+                                   100000ULL,
+                                   1000000ULL,
+                                   10000000ULL,
+                                   100000000ULL,
+                                   1000000000ULL,
+                                   10000000000ULL,
+                                   100000000000ULL,
+                                   1000000000000ULL,
+                                   10000000000000ULL,
+                                   100000000000000ULL,
+                                   1000000000000000ULL,
+                                   10000000000000000ULL,
+                                   100000000000000000ULL,
+                                   1000000000000000000ULL,
+                                   10000000000000000000ULL};
+
+// The p significant digits (1 <= p <= kExactMaxDigits) of a > 0 (a normal
+// double) rounded to nearest, as the integer digits in [10^(p-1), 10^p),
+// and the decimal exponent of the first digit. False where the short path
+// cannot be sure of the rounding.
+bool exact_digits(double a, int p, std::uint64_t& digits, int& expo) {
+  int b2 = 0;
+  std::frexp(a, &b2);  // a = f 2^b2, 0.5 <= f < 1
+  // floor(log10(a)) is this or one less.
+  int e10 = static_cast<int>(std::floor((b2 - 1) * 0.30102999566398120));
+  const long double* ten = powers_of_ten();
+  const long double lo = static_cast<long double>(kTenInt[p - 1]);
+  const long double hi = static_cast<long double>(kTenInt[p]);
+  long double y = 0.0L;
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = p - 1 - e10;
+    if (k < kTenMin || k > kTenMax) return false;
+    y = static_cast<long double>(a) * ten[k - kTenMin];
+    if (y < lo) {
+      --e10;
+    } else if (y >= hi) {
+      ++e10;
+    } else {
+      break;
+    }
+  }
+  if (!(y >= lo && y < hi)) return false;
+  const long double whole = std::floor(y);
+  const long double frac = y - whole;
+  // The relative error of y is below 2^-62 (2.2e-19); keep well clear.
+  const long double margin = y * 1e-17L;
+  if (std::fabs(frac - 0.5L) <= margin) return false;
+  // Next to an integer the error may move y across it, but both sides
+  // round to that integer.
+  std::uint64_t n = static_cast<std::uint64_t>(whole);
+  if (frac > 0.5L) ++n;
+  if (n == kTenInt[p]) {  // 9.99995 rounds up into the next decade
+    n = kTenInt[p - 1];
+    ++e10;
+  }
+  digits = n;
+  expo = e10;
+  return true;
+}
+
+// Writes the p digits of n (n < 10^p) at q, most significant first, with a
+// point after the first when point is set.
+char* put_digits(char* q, std::uint64_t n, int p, bool point) {
+  char tmp[24];
+  for (int k = p - 1; k >= 0; --k) {
+    tmp[k] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *q++ = tmp[0];
+  if (point) *q++ = '.';
+  for (int k = 1; k < p; ++k) *q++ = tmp[k];
+  return q;
+}
+
+// The short path of an E, ES or D field of a normal or zero x; false when
+// the general path must write it.
+bool edit_e_short(std::string& out, double x, int w, int d, int e, bool scientific,
+                  char letter) {
+  const int p = scientific ? d + 1 : d;  // significant digits
+  if (p < 1 || p > kExactMaxDigits) return false;
+  const bool neg = std::signbit(x);
+  const double a = std::fabs(x);
+  std::uint64_t n = 0;
+  int expo = 0;
+  if (a != 0.0 && !exact_digits(a, p, n, expo)) return false;
+  char body[64];
+  char* q = body;
+  if (neg) *q++ = '-';
+  if (scientific) {
+    q = put_digits(q, n, p, true);  // zero: "0.00000"; d == 0: "1."
+  } else {
+    *q++ = '0';
+    *q++ = '.';
+    q = put_digits(q, n, p, false);
+    expo = a == 0.0 ? 0 : expo + 1;
+  }
+  if (!put_exponent(q, expo, e, letter)) {
+    append_stars(out, w);
+    return true;
+  }
+  append_fit(out, std::string_view(body, static_cast<std::size_t>(q - body)), w, neg ? 1 : 0,
+             !scientific);
+  return true;
+}
+
 // letter: the exponent letter, E (or D for the Dw.d field).
 void edit_e(std::string& out, double x, int w, int d, int e, bool scientific, char letter) {
   if (d > kFastDigits || e > kFastExponentDigits || !zero_or_normal(x))
     return edit_e_printf(out, x, w, d, e, scientific, letter);
+  if (edit_e_short(out, x, w, d, e, scientific, letter)) return;
   // num: "1.23450e+03" (ES), "1.2345e+03" (E, one digit fewer), "1e+03" (ES0.0)
   char num[64];
   const auto r = std::to_chars(num, num + sizeof num, std::fabs(x),
@@ -496,13 +637,13 @@ const ParsedLayout& parsed_layout(std::string_view layout) {
 
 class Runner {
  public:
-  Runner(std::string_view layout, const std::vector<FmtValue>& values, std::string& out)
-      : layout_(layout), values_(values), out_(out) {}
+  Runner(std::string_view layout, const FmtValue* values, std::size_t count, std::string& out)
+      : layout_(layout), values_(values), count_(count), out_(out) {}
 
   void run(const ParsedLayout& p) {
     const std::vector<Item>& top = p.top;
     bool stopped = run_list(top, 0);
-    while (!stopped && next_ < values_.size()) {
+    while (!stopped && next_ < count_) {
       if (!has_data(top, p.revert))
         throw std::logic_error("fortran format: no data descriptor to take the values left, layout \"" +
                                std::string(layout_) + "\"");
@@ -533,11 +674,11 @@ class Runner {
           for (int r = 0; r < it.repeat; ++r) end_record();
           break;
         case Kind::Colon:
-          if (next_ >= values_.size()) return true;
+          if (next_ >= count_) return true;
           break;
         default:
           for (int r = 0; r < it.repeat; ++r) {
-            if (next_ >= values_.size()) return true;
+            if (next_ >= count_) return true;
             edit(it, values_[next_++]);
           }
           break;
@@ -608,7 +749,8 @@ class Runner {
   }
 
   std::string_view layout_;
-  const std::vector<FmtValue>& values_;
+  const FmtValue* values_;
+  std::size_t count_;
   std::string& out_;
   std::size_t next_ = 0;
   int pending_ = 0;  // blanks of nX not yet written
@@ -618,13 +760,18 @@ class Runner {
 
 std::string format_record(std::string_view layout, const std::vector<FmtValue>& values) {
   std::string out;
-  Runner(layout, values, out).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), out).run(parsed_layout(layout));
   return out;
 }
 
 void append_record(std::string& out, std::string_view layout,
                    const std::vector<FmtValue>& values) {
-  Runner(layout, values, out).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), out).run(parsed_layout(layout));
+}
+
+void append_record(std::string& out, std::string_view layout, const FmtValue* values,
+                   std::size_t count) {
+  Runner(layout, values, count, out).run(parsed_layout(layout));
 }
 
 void write_record(std::ostream& os, std::string_view layout,
@@ -633,7 +780,7 @@ void write_record(std::ostream& os, std::string_view layout,
   // buffer let go only when a long record made it large.
   thread_local std::string buf;
   buf.clear();
-  Runner(layout, values, buf).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), buf).run(parsed_layout(layout));
   os << std::string_view(buf);
   if (buf.capacity() > (std::size_t{1} << 16)) std::string().swap(buf);
 }
