@@ -442,15 +442,60 @@ const std::uint64_t kTenInt[20] = {1ULL,
                                    1000000000000000000ULL,
                                    10000000000000000000ULL};
 
+// Powers of ten that are doubles exactly.
+constexpr double kTenDouble[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// floor(log10(a)) of a normal a > 0, or one less (rarely one more).
+int decimal_exponent_estimate(double a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int b2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;  // a = 1.f 2^b2
+  // floor(b2 log10 2) in integers (the shift floors negative values too).
+  return static_cast<int>((static_cast<std::int64_t>(b2) * 1292913986) >> 32);
+}
+
+// The digits in double arithmetic, for p <= 9 and a decimal scale of at most
+// 22: one product or quotient by an exact power of ten, within half an ulp
+// (1.1e-16 relative, 1.1e-7 absolute below 10^9).
+bool short_digits(double a, int p, std::uint64_t& digits, int& expo) {
+  if (p > 9) return false;
+  int e10 = decimal_exponent_estimate(a);
+  const double lo = static_cast<double>(kTenInt[p - 1]), hi = static_cast<double>(kTenInt[p]);
+  double y = 0.0;
+  for (int tries = 0; tries < 2; ++tries) {
+    const int k = p - 1 - e10;
+    if (k > 22 || k < -22) return false;
+    y = k >= 0 ? a * kTenDouble[k] : a / kTenDouble[-k];
+    if (y >= hi) {
+      ++e10;
+    } else if (y < lo) {
+      --e10;
+    } else {
+      break;
+    }
+  }
+  if (!(y >= lo && y < hi)) return false;
+  const auto whole = static_cast<std::uint64_t>(y);  // y < 10^9: truncation is exact
+  const double frac = y - static_cast<double>(whole);
+  if (std::fabs(frac - 0.5) <= 1e-6) return false;
+  std::uint64_t n = whole + (frac > 0.5 ? 1 : 0);
+  if (n == kTenInt[p]) {
+    n = kTenInt[p - 1];
+    ++e10;
+  }
+  digits = n;
+  expo = e10;
+  return true;
+}
+
 // The p significant digits (1 <= p <= kExactMaxDigits) of a > 0 (a normal
 // double) rounded to nearest, as the integer digits in [10^(p-1), 10^p),
 // and the decimal exponent of the first digit. False where the short path
 // cannot be sure of the rounding.
 bool exact_digits(double a, int p, std::uint64_t& digits, int& expo) {
-  int b2 = 0;
-  std::frexp(a, &b2);  // a = f 2^b2, 0.5 <= f < 1
-  // floor(log10(a)) is this or one less.
-  int e10 = static_cast<int>(std::floor((b2 - 1) * 0.30102999566398120));
+  if (short_digits(a, p, digits, expo)) return true;
+  int e10 = decimal_exponent_estimate(a);
   const long double* ten = powers_of_ten();
   const long double lo = static_cast<long double>(kTenInt[p - 1]);
   const long double hi = static_cast<long double>(kTenInt[p]);
@@ -489,11 +534,19 @@ bool exact_digits(double a, int p, std::uint64_t& digits, int& expo) {
 // Writes the p digits of n (n < 10^p) at q, most significant first, with a
 // point after the first when point is set.
 char* put_digits(char* q, std::uint64_t n, int p, bool point) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char tmp[24];
-  for (int k = p - 1; k >= 0; --k) {
-    tmp[k] = static_cast<char>('0' + n % 10);
-    n /= 10;
+  int k = p;
+  while (k >= 2) {
+    const auto r = static_cast<unsigned>(n % 100);
+    n /= 100;
+    tmp[--k] = kPairs[2 * r + 1];
+    tmp[--k] = kPairs[2 * r];
   }
+  if (k == 1) tmp[0] = static_cast<char>('0' + n);
   *q++ = tmp[0];
   if (point) *q++ = '.';
   for (int k = 1; k < p; ++k) *q++ = tmp[k];
