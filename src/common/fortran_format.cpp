@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -345,7 +346,9 @@ bool put_exponent(char*& p, int expo, int e, char letter) {
   } else {
     return false;
   }
-  p = std::to_chars(p, p + 3, mag).ptr;
+  if (mag >= 100) *p++ = static_cast<char>('0' + mag / 100);
+  if (mag >= 10) *p++ = static_cast<char>('0' + mag / 10 % 10);
+  *p++ = static_cast<char>('0' + mag % 10);
   return true;
 }
 
@@ -540,13 +543,20 @@ char* put_digits(char* q, std::uint64_t n, int p, bool point) {
       "8081828384858687888990919293949596979899";
   char tmp[24];
   int k = p;
-  while (k >= 2) {
+  while (k >= 2 && n > 0xffffffffULL) {
     const auto r = static_cast<unsigned>(n % 100);
     n /= 100;
     tmp[--k] = kPairs[2 * r + 1];
     tmp[--k] = kPairs[2 * r];
   }
-  if (k == 1) tmp[0] = static_cast<char>('0' + n);
+  auto m = static_cast<std::uint32_t>(n);  // the rest in 32-bit arithmetic
+  while (k >= 2) {
+    const std::uint32_t r = m % 100;
+    m /= 100;
+    tmp[--k] = kPairs[2 * r + 1];
+    tmp[--k] = kPairs[2 * r];
+  }
+  if (k == 1) tmp[0] = static_cast<char>('0' + m);
   *q++ = tmp[0];
   if (point) *q++ = '.';
   for (int k = 1; k < p; ++k) *q++ = tmp[k];
@@ -579,8 +589,14 @@ bool edit_e_short(std::string& out, double x, int w, int d, int e, bool scientif
     append_stars(out, w);
     return true;
   }
-  append_fit(out, std::string_view(body, static_cast<std::size_t>(q - body)), w, neg ? 1 : 0,
-             !scientific);
+  const auto len = static_cast<std::size_t>(q - body);
+  if (w > 0 && len <= static_cast<std::size_t>(w)) {  // the usual case: blanks, then the body
+    const std::size_t at = out.size();
+    out.append(static_cast<std::size_t>(w), ' ');
+    std::memcpy(&out[at + static_cast<std::size_t>(w) - len], body, len);
+    return true;
+  }
+  append_fit(out, std::string_view(body, len), w, neg ? 1 : 0, !scientific);
   return true;
 }
 
@@ -660,7 +676,39 @@ struct ParsedLayout {
   std::string text;
   std::vector<Item> top;
   std::size_t revert = 0;  // reversion goes back to the last top-level group, or to the start
+  // The layout once through with its groups unrolled (data descriptors, nX
+  // and literals in order), for a record whose values it holds without
+  // reversion; empty when the layout has '/' or ':' or unrolls too long.
+  std::vector<const Item*> flat;
+  std::size_t flat_data = 0;  // data descriptors in flat
 };
+
+// Unrolls list into flat; false when an item is not flat or the plan grows
+// past its limit.
+bool unroll(const std::vector<Item>& list, std::vector<const Item*>& flat, std::size_t& data) {
+  constexpr std::size_t kMaxFlat = 8192;
+  for (const Item& it : list) {
+    switch (it.kind) {
+      case Kind::Group:
+        for (int r = 0; r < it.repeat; ++r)
+          if (!unroll(it.items, flat, data)) return false;
+        break;
+      case Kind::Slash:
+      case Kind::Colon:
+        return false;
+      case Kind::X:
+      case Kind::Literal:
+        flat.push_back(&it);
+        break;
+      default:
+        for (int r = 0; r < it.repeat; ++r) flat.push_back(&it);
+        data += static_cast<std::size_t>(it.repeat);
+        break;
+    }
+    if (flat.size() > kMaxFlat) return false;
+  }
+  return true;
+}
 
 // The parsed form of a layout. The result writers use a few layouts over and
 // over, one record per node or element, so each thread keeps the layouts it
@@ -678,6 +726,10 @@ const ParsedLayout& parsed_layout(std::string_view layout) {
   p->text = layout;
   for (std::size_t k = 0; k < p->top.size(); ++k)
     if (p->top[k].kind == Kind::Group) p->revert = k;
+  if (!unroll(p->top, p->flat, p->flat_data)) {
+    p->flat.clear();
+    p->flat_data = 0;
+  }
   if (kept.size() < kKept) {
     kept.push_back(std::move(p));
     return *kept.back();
@@ -694,6 +746,7 @@ class Runner {
       : layout_(layout), values_(values), count_(count), out_(out) {}
 
   void run(const ParsedLayout& p) {
+    if (!p.flat.empty() && count_ <= p.flat_data) return run_flat(p);
     const std::vector<Item>& top = p.top;
     bool stopped = run_list(top, 0);
     while (!stopped && next_ < count_) {
@@ -707,6 +760,23 @@ class Runner {
   }
 
  private:
+  // One record through the unrolled layout: the same steps as run_list,
+  // without the walk of the groups.
+  void run_flat(const ParsedLayout& p) {
+    for (const Item* it : p.flat) {
+      if (it->kind == Kind::X) {
+        pending_ += it->repeat;
+      } else if (it->kind == Kind::Literal) {
+        flush_pending();
+        out_ += it->text;
+      } else {
+        if (next_ >= count_) break;
+        edit(*it, values_[next_++]);
+      }
+    }
+    end_record();
+  }
+
   // Runs the items of list from index from; true when the output ended.
   bool run_list(const std::vector<Item>& list, std::size_t from) {
     for (std::size_t k = from; k < list.size(); ++k) {
