@@ -257,15 +257,12 @@ void bm_cholmod(benchmark::State& st) {
   auto* ax = static_cast<double*>(a->x);
   double asym = 0.0, top = 0.0;
   size_t q = 0;
-  auto value = [&](int i, int p) {
-    const double v = poisson ? -s.val[p] : s.val[p] / s.scale[s.col[p]];
-    return v;
-  };
+  auto value = [&](int p) { return poisson ? -s.val[p] : s.val[p] / s.scale[s.col[p]]; };
   for (int i = 0; i < s.n; ++i) {
     ap[i] = static_cast<int>(q);
     for (int p = s.rowptr[i]; p < s.rowptr[i + 1]; ++p) {
       const int j = s.col[p];
-      const double v = value(i, p);
+      const double v = value(p);
       top = std::max(top, std::abs(v));
       if (j >= i) {
         ai[q] = j;
@@ -277,7 +274,7 @@ void bm_cholmod(benchmark::State& st) {
         const int* last = &s.col[s.rowptr[j + 1]];
         const int* at = std::lower_bound(first, last, i);
         if (at != last && *at == i) {
-          const double w = value(j, static_cast<int>(at - s.col.data()));
+          const double w = value(static_cast<int>(at - s.col.data()));
           asym = std::max(asym, std::abs(v - w) / std::max(std::abs(v), std::abs(w)));
         }
       }
