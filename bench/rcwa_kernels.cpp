@@ -64,7 +64,7 @@ struct PassFixture {
         kxangle(1) {
     rcwa_interface_depths(st, wk);
     rcwa_wavelength_setup(st, 1, wk, omega, interfacez, sourcez, kxangle);
-    rcwa_pass_modes(os, st, 1, 1, kxangle(1), wk);
+    rcwa_pass_modes(st, 1, 1, kxangle(1), wk);
     rcwa_assemble(st, wk);
   }
 };

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,42 @@ void checkobjectnodes(std::ostream& out, const Mesh& m) {
     stop_run(out, {"Program stop: every node of a boundary object must be a mesh node"}, 1);
 }
 
+// With $affinity the band offsets between regions come from the affinities,
+// and the band-offset ratio of $parameters (column 6) is not used for them.
+// A deck whose ratios give other offsets may mean the ones it does not get:
+// the largest disagreement above 10 meV at a region border is reported, once.
+void checkoffsetsources(const Settings& s, const Mesh& m, std::ostream& out) {
+  if (!s.affinity) return;
+  double worst = 0.01, byaffinity = 0.0, byratio = 0.0;
+  int nodereg = 0, elemreg = 0;
+  for (int e = 1; e <= m.nelem; ++e)
+    for (int v = 1; v <= 3; ++v) {
+      const int i = m.elemnode(v, e);
+      if (m.noderegion(i) == m.elemregion(e)) continue;
+      // The conduction-band step from the triangle's material to the node's,
+      // as the Poisson assembly takes it with and without $affinity.
+      const double a = m.affinityelem(e) - m.affinitynode(i);
+      const double r = (m.gapnode(i) - m.gapelem(e)) * m.par6node(i);
+      if (std::abs(a - r) > worst) {
+        worst = std::abs(a - r);
+        byaffinity = a;
+        byratio = r;
+        nodereg = m.noderegion(i);
+        elemreg = m.elemregion(e);
+      }
+    }
+  if (nodereg == 0) return;
+  std::ostringstream step;
+  step.setf(std::ios::fixed);
+  step.precision(3);
+  step << "the conduction-band step from region " << elemreg << " to region " << nodereg
+       << " is " << byaffinity << " eV by the affinities and would be " << byratio
+       << " eV by the band-offset ratio";
+  say(out, "Warning: $affinity sets the band offsets between regions, and the band-offset "
+           "ratio of $parameters (column 6) is not used for them:",
+      step.str());
+}
+
 }  // namespace
 
 double dosweight(double t) {
@@ -384,6 +421,7 @@ void loadparameter(Simulation& sim) {
     say(out, "End of ssigning parameters by the external function");
     nodeconstants(s, m);
   }
+  checkoffsetsources(s, m, out);
   say(out, "Finish  loading material parameters");
   checkobjectnodes(out, m);
   if (sim.structured.deformafter) deform(sim);

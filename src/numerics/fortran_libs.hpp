@@ -53,6 +53,12 @@ void zgemm_(const char* transa, const char* transb, const int* m, const int* n, 
 
 void zgesv_(const int* n, const int* nrhs, std::complex<double>* a, const int* lda, int* ipiv,
             std::complex<double>* b, const int* ldb, int* info);
+// LU factorisation with partial pivoting and the solve with its factors.
+void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* ipiv,
+             int* info);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
+             const int* lda, const int* ipiv, std::complex<double>* b, const int* ldb, int* info,
+             size_t trans_len);
 // Eigenvalues and (optionally) left/right eigenvectors of a complex general matrix.
 void zgeev_(const char* jobvl, const char* jobvr, const int* n, std::complex<double>* a,
             const int* lda, std::complex<double>* w, std::complex<double>* vl, const int* ldvl,

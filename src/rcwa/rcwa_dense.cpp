@@ -10,7 +10,6 @@
 #include <omp.h>
 
 #include "common/console.hpp"
-#include "common/stop.hpp"
 #include "common/threads.hpp"
 #include "numerics/fortran_libs.hpp"
 
@@ -32,16 +31,47 @@ int dense_blas_threads(int order) {
 
 }  // namespace
 
-int rcwazgesv(int n, Array2<Complex>& a, Complex* b) {
+int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond) {
+  if (rcond) *rcond = 1.0;
   if (n <= 0) return 0;
   if (a.extent(1) < n || a.extent(2) < n)
     throw std::invalid_argument("rcwazgesv: matrix smaller than the order");
   const int lda = a.extent(1);
   const int nrhs = 1;
+  // The 1-norm of the matrix, for the condition estimate of its factors,
+  // with |re| + |im| for the modulus (within a factor sqrt(2) of it).
+  double anorm = 0.0;
+  for (int c = 1; c <= n; ++c) {
+    const Complex* col = a.ptr(1, c);
+    double sum = 0.0;
+    for (int r = 0; r < n; ++r) sum += std::abs(col[r].real()) + std::abs(col[r].imag());
+    if (!(sum <= anorm)) anorm = sum;  // a not-a-number sum is kept
+  }
   int info = 0;
   std::vector<int> ipiv(static_cast<size_t>(n));
   const BlasThreads threads(dense_blas_threads(n));
-  zgesv_(&n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info);
+  zgetrf_(&n, &n, a.data(), &lda, ipiv.data(), &info);
+  if (info != 0) {
+    if (rcond) *rcond = 0.0;
+    return info;
+  }
+  // The condition of the factors from one solve with a fixed vector v of
+  // unit entries whose phases turn by the golden angle (no structure of the
+  // system is orthogonal to it): ||A^-1 v||_1 / ||v||_1 is a lower bound of
+  // ||A^-1||_1, so n / (||A||_1 ||A^-1 v||_1) estimates the reciprocal
+  // condition number from above, within a modest factor. It costs one
+  // solve with the factors, a small part of the factorisation.
+  std::vector<Complex> y(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = std::polar(1.0, 2.399963229728653 * i);
+  zgetrs_("N", &n, &nrhs, a.data(), &lda, ipiv.data(), y.data(), &n, &info, 1);
+  double ynorm = 0.0;
+  for (const Complex& c : y) ynorm += std::abs(c.real()) + std::abs(c.imag());
+  const double rc = (n / anorm) / ynorm;
+  if (rcond) *rcond = rc;
+  // Below the relative machine precision the rounding errors of the factors
+  // may be as large as the solution itself (a not-a-number estimate too).
+  if (!(rc >= 0.5 * std::numeric_limits<double>::epsilon())) return n + 1;
+  zgetrs_("N", &n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info, 1);
   return info;
 }
 
@@ -99,6 +129,17 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise) {
   return q;
 }
 
+RcwaStanding rcwa_standing(Complex q, double k0zeta) {
+  const Complex phase = q * k0zeta;
+  const Complex sn = std::sin(phase), cs = std::cos(phase);
+  RcwaStanding w;
+  w.c = cs;
+  w.s = q == Complex(0.0) ? Complex(k0zeta) : sn / q;
+  w.hc = Complex(0.0, 1.0) * q * sn;
+  w.hs = Complex(0.0, -1.0) * cs;
+  return w;
+}
+
 double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
   double sum = 0.0;
   for (int c = 1; c <= n; ++c)
@@ -106,13 +147,26 @@ double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
   return 100.0 * std::numeric_limits<double>::epsilon() * std::sqrt(sum);
 }
 
-void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info, double lamda,
-                             double angle, int layer) {
-  std::string line = what + " failed";
-  if (layer > 0) line += " in layer " + free_item(static_cast<long long>(layer));
-  line += " at wavelength " + free_item(lamda) + " nm, angle " + free_item(angle) +
-          " degrees (LAPACK status " + free_item(static_cast<long long>(info)) + ")";
-  stop_run(os, {line}, 1);
+namespace {
+
+std::string where(double lamda, double angle) {
+  return " at wavelength " + free_item(lamda) + " nm, angle " + free_item(angle) + " degrees";
+}
+
+}  // namespace
+
+std::string rcwa_solve_failure(const std::string& system, int info, int n, double rcond,
+                               double lamda, double angle) {
+  if (n > 0 && info == n + 1)
+    return system + " is singular to working precision" + where(lamda, angle) +
+           " (reciprocal condition number " + free_item(rcond) + ")";
+  return system + " is singular" + where(lamda, angle) + " (zero pivot, LAPACK status " +
+         free_item(static_cast<long long>(info)) + ")";
+}
+
+std::string rcwa_eigen_failure(int info, double lamda, double angle, int layer) {
+  return "The eigen decomposition failed in layer " + free_item(static_cast<long long>(layer)) +
+         where(lamda, angle) + " (LAPACK status " + free_item(static_cast<long long>(info)) + ")";
 }
 
 }  // namespace semitri

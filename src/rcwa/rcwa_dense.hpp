@@ -16,11 +16,23 @@ namespace semitri {
 using Complex = std::complex<double>;
 
 // Solves a x = b of order n with one right-hand side by LU with partial
-// pivoting (LAPACK zgesv). a (leading dimension a.extent(1) >= n) receives
-// the factors, b (n entries) the solution. Returns the LAPACK status: 0 on
-// success, i > 0 when the i-th pivot is exactly zero (b then still holds the
-// right-hand side, which is no solution: the caller must not go on with it).
-int rcwazgesv(int n, Array2<Complex>& a, Complex* b);
+// pivoting (LAPACK zgetrf and zgetrs, as zgesv does). a (leading dimension
+// a.extent(1) >= n) receives the factors, b (n entries) the solution.
+// Returns 0 on success; i in 1..n when the i-th pivot is exactly zero; n + 1
+// when the matrix is singular to working precision: the estimate of its
+// reciprocal condition number in the 1-norm (from one solve with the
+// factors) lies below the relative machine precision, 2^-53, as LAPACK's
+// expert drivers report it.
+// In both failures b still holds the right-hand side, which is no solution:
+// the caller must not go on with it. rcond, when given, receives the
+// estimate (1 for n <= 0, 0 after a zero pivot).
+int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond = nullptr);
+
+// The sentence that reports a failed solve of order n (status of
+// rcwazgesv, and its rcond) of the named system at one wavelength and
+// angle: a zero pivot with the LAPACK status, or the condition estimate.
+std::string rcwa_solve_failure(const std::string& system, int info, int n, double rcond,
+                               double lamda, double angle);
 
 // Eigenvalues w(1..N) and right eigenvectors vr(:, 1..N) of the matrix a of
 // order N = 2*fourier + 1 (LAPACK zgeev; a is destroyed). The eigenpairs keep
@@ -50,14 +62,34 @@ double rcwastep(double x);
 // rounding error of either sign.
 Complex rcwa_decaying_sqrt(Complex lambda, double noise = 0.0);
 
+// A mode (or plane wave) of normalised z wavenumber q in a layer of
+// thickness d grazes when its phase across the layer, |k0 q d|, lies below
+// this: its two waves exp(i k0 q z) and exp(-i k0 q z) are then nearly one
+// function across the layer (exactly one at q = 0, where the boundary system
+// would be singular), and the layer describes the mode by the standing waves
+// of rcwa_standing instead, whose limit at q = 0 is the field linear in z.
+// Both descriptions hold the same field; near this bound either is accurate
+// to rounding.
+inline constexpr double kRcwaGrazingPhase = 1e-3;
+
+// The standing waves of a mode of normalised z wavenumber q at the distance
+// zeta from the interface where they are referred (k0zeta = k0 zeta), with
+// their magnetic parts (the magnetic companion over k0, -(i/k0) d/dzeta, so
+// that a down-going wave exp(i k0 q zeta) has the part +q):
+//   c = cos(k0 q zeta),       hc = i q sin(k0 q zeta),
+//   s = sin(k0 q zeta) / q,   hs = -i cos(k0 q zeta);
+// s is k0 zeta at q = 0. At zeta = 0: c = 1, s = 0, hc = 0, hs = -i.
+struct RcwaStanding {
+  Complex c, s, hc, hs;
+};
+RcwaStanding rcwa_standing(Complex q, double k0zeta);
+
 // The rounding level of the eigenvalues of a, to pass as `noise` above:
 // 100 machine epsilons times the Frobenius norm of a(1..n, 1..n).
 double rcwa_eigen_noise(const Array2<Complex>& a, int n);
 
-// Stops the run (status 1) after a failed dense solve or eigen
-// decomposition, with a message that names what failed, the wavelength, the
-// angle and, when layer > 0, the layer, and the LAPACK status.
-[[noreturn]] void rcwa_stop_dense_failure(std::ostream& os, const std::string& what, int info,
-                                          double lamda, double angle, int layer = 0);
+// The sentence that reports a failed eigen decomposition (LAPACK status
+// info) of the named layer at one wavelength and angle.
+std::string rcwa_eigen_failure(int info, double lamda, double angle, int layer);
 
 }  // namespace semitri

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -145,22 +147,31 @@ void rcwa_setup(std::ostream& out, RcwaRun& run) {
 
 namespace {
 
-// The field-peak and the emission kernel, on the same stack.
-void emission_kernels(std::ostream& out, RcwaRun& r) {
-  const RcwaParams& p = r.p;
-  peak2(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition,
-        r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez,
-        r.xgrid, p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi,
-        p.angle2, r.sourceamp, r.nslice, r.peak, r.dielecindex, r.oxideindex, p.oxide2);
-  co(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition, r.omega,
-     p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez, r.xgrid,
-     p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi, p.angle2,
-     r.sourceamp, r.nslice, r.totalslice, r.coefield, r.cofield2, r.zslice, r.dielecindex,
-     r.coout1, r.coout2, r.coout3, kRcwaMu0, r.topemission, r.botemission, r.oxideindex,
-     p.oxide2);
+// The wavelengths that a kernel left out join those of the others.
+void join(std::vector<int>& all, const std::vector<int>& some) {
+  for (int w : some)
+    if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
 }
 
-void side_kernels(std::ostream& out, RcwaRun& run) {
+// The field-peak and the emission kernel, on the same stack. The emission
+// kernel repeats the passes of the field-peak kernel and prints their lines.
+void emission_kernels(std::ostream& out, RcwaRun& r, std::vector<int>& leftout) {
+  const RcwaParams& p = r.p;
+  join(leftout, peak2(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength,
+                      p.sourceposition, r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness,
+                      r.interfacez, r.sourcez, r.xgrid, p.width, p.period, r.anglekx, p.fourier,
+                      p.cavitystart, p.cavityend, kRcwaPi, p.angle2, r.sourceamp, r.nslice, r.peak,
+                      r.dielecindex, r.oxideindex, p.oxide2, false));
+  join(leftout,
+       co(out, p.lamdalength, p.totallayer, p.sourcelength, p.anglelength, p.sourceposition,
+          r.omega, p.lamda2, r.wavenumber, r.layerindex, p.thickness, r.interfacez, r.sourcez,
+          r.xgrid, p.width, p.period, r.anglekx, p.fourier, p.cavitystart, p.cavityend, kRcwaPi,
+          p.angle2, r.sourceamp, r.nslice, r.totalslice, r.coefield, r.cofield2, r.zslice,
+          r.dielecindex, r.coout1, r.coout2, r.coout3, kRcwaMu0, r.topemission, r.botemission,
+          r.oxideindex, p.oxide2));
+}
+
+void side_kernels(std::ostream& out, RcwaRun& run, std::vector<int>& leftout) {
   const RcwaParams& p = run.p;
   const RcwaSideInputs in{p.lamdalength, p.totallayer,   p.anglelength,    p.fourier,
                           p.sourceposition(1), p.lamda2, run.wavenumber,  run.layerindex,
@@ -168,9 +179,9 @@ void side_kernels(std::ostream& out, RcwaRun& run) {
                           p.angle2,       run.sourceamp,   p.width,       p.oxide2,
                           p.period,       kRcwaPi};
   RcwaSideOutputs down{run.omega, run.anglekx, run.botreflect, run.bottransmit, run.botabsorb};
-  bott(out, in, down);
+  join(leftout, bott(out, in, down));
   RcwaSideOutputs up{run.omega, run.anglekx, run.topreflect, run.toptransmit, run.topabsorb};
-  topp(out, in, up);
+  join(leftout, topp(out, in, up));
 }
 
 }  // namespace
@@ -180,10 +191,11 @@ void rcwa2dmain(std::ostream& out, const std::string& name) {
   run.name = trim_right(name);
   run.p = read_rcwa_params(out, run.name);
   check_rcwa_stack(out, run.p, run.name);
+  std::vector<int> leftout;  // wavelengths that a kernel could not compute
   try {
     rcwa_setup(out, run);
-    emission_kernels(out, run);
-    side_kernels(out, run);
+    emission_kernels(out, run, leftout);
+    side_kernels(out, run, leftout);
     rcwa_quality_factor(run);
     rcwa_far_field(run);
   } catch (const std::bad_alloc&) {
@@ -195,6 +207,15 @@ void rcwa2dmain(std::ostream& out, const std::string& name) {
              1);
   }
   write_rcwa_results(out, run);
+  if (!leftout.empty()) {
+    std::sort(leftout.begin(), leftout.end());
+    std::string list;
+    for (int w : leftout) list += " " + free_item(run.p.lamda2(w));
+    stop_run(out,
+             {"Error! The RCWA run left out the wavelengths" + list +
+              " nm (see above); their values in the result files are NaN"},
+             1);
+  }
 }
 
 }  // namespace semitri

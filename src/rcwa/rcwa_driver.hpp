@@ -60,7 +60,10 @@ struct RcwaRun {
   Array<double, 2> farfield;               // (361, lamdalength)
 };
 
-// Runs the optics case of the parameter file `name`.
+// Runs the optics case of the parameter file `name`. A wavelength that a
+// kernel leaves out (a system it cannot solve) keeps NaN values in every
+// result; the files are written for all wavelengths, and then the run stops
+// with status 1 naming the wavelengths left out.
 void rcwa2dmain(std::ostream& out, const std::string& name);
 
 // The set-up: extinction from absorption, zone indices (printed), depth

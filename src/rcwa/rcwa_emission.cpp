@@ -3,7 +3,9 @@
 // sheet, the powers leaving through the top and the bottom, and per angle
 // the fractions of the emitted power leaving through the top and the bottom.
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
@@ -27,20 +29,22 @@ double flux(const Array1<Complex>& u, const Array1<Complex>& v) {
 
 }  // namespace
 
-void co(std::ostream& os, const int& lamdalength, const int& totallayer,
-        const int& /*sourcelength*/, const int& anglelength, const Array1<int>& sourceposition,
-        Array1<double>& omega, const Array1<double>& lamda, const Array1<double>& k0,
-        const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-        Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-        const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-        const int& /*cavitystart*/, const int& cavityend, const double& pi,
-        const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-        const Array1<int>& nzlayer, const int& nzfield, Array3<std::complex<double>>& eymap,
-        Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
-        const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
-        Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
-        Array2<double>& topemission, Array2<double>& bottomemission,
-        const Array2<std::complex<double>>& indexb, const double& oxide2) {
+std::vector<int> co(std::ostream& os, const int& lamdalength, const int& totallayer,
+                    const int& /*sourcelength*/, const int& anglelength,
+                    const Array1<int>& sourceposition, Array1<double>& omega,
+                    const Array1<double>& lamda, const Array1<double>& k0,
+                    const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                    Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                    const double& width, const double& period, Array1<double>& kxangle,
+                    const int& fourier, const int& /*cavitystart*/, const int& cavityend,
+                    const double& pi, const Array1<double>& angle,
+                    const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                    const int& nzfield, Array3<std::complex<double>>& eymap,
+                    Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
+                    const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
+                    Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
+                    Array2<double>& topemission, Array2<double>& bottomemission,
+                    const Array2<std::complex<double>>& indexb, const double& oxide2) {
   RcwaStack st = rcwa_stack_of("CO", lamdalength, totallayer, anglelength, sourceposition, lamda,
                                k0, indexa, indexb, indexc, thickness, xgrid, width, oxide2, period,
                                fourier, cavityend, pi, angle, sourceamp, nzlayer);
@@ -87,6 +91,7 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer,
       hxbotn(kRcwaXPoints), sourceey(kRcwaXPoints), sourcehx(kRcwaXPoints);
   Array1<double> topfrac(A), botfrac(A);
   const int oc = (2 * L - 3) * N;  // offset of c_L in syssol
+  std::vector<int> leftout;
 
   for (int iwl = 1; iwl <= W; ++iwl) {
     rcwa_wavelength_setup(st, iwl, wk, omega, interfacez, sourcez, kxangle);
@@ -97,10 +102,13 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer,
     topfrac.fill(0.0);
     botfrac.fill(0.0);
 
+    bool failed = false;
     for (int ia = 1; ia <= A; ++ia) {
-      rcwa_pass_modes(os, st, iwl, ia, kxangle(ia), wk);
-      rcwa_pass_solve(os, st, iwl, ia, wk);
-      const RcwaBalance b = rcwa_pass_balance(os, st, iwl, ia, wk);
+      const RcwaBalance b = rcwa_pass(os, true, st, iwl, ia, kxangle(ia), wk);
+      if (!b.failure.empty()) {
+        failed = true;
+        break;
+      }
 
       // Fields at interface 1 (up-going waves of the top half-space) and at
       // interface L-1 (down-going waves of the bottom half-space).
@@ -145,6 +153,16 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer,
       }
     }
 
+    if (failed) {  // the wavelength is left out: every result of it is NaN
+      leftout.push_back(iwl);
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      for (int k = 1; k <= kRcwaXPoints; ++k)
+        for (int r = 1; r <= S; ++r) eymap(r, k, iwl) = hxmap(r, k, iwl) = Complex(nan, nan);
+      sourcepower(iwl) = toppower(iwl) = bottompower(iwl) = nan;
+      for (int ia = 1; ia <= A; ++ia) topemission(ia, iwl) = bottomemission(ia, iwl) = nan;
+      continue;
+    }
+
     // Magnetic companions to field units, each contribution divided once.
     const double om = omega(iwl);
     for (int k = 1; k <= kRcwaXPoints; ++k) {
@@ -166,6 +184,7 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer,
       }
   }
   say(os, "Ey");
+  return leftout;
 }
 
 }  // namespace semitri

@@ -27,6 +27,7 @@ RcwaWork::RcwaWork(const RcwaStack& st) {
   kztop.allocate(N);
   kzu.allocate(N, L - C);
   xu.allocate(N, L - C);
+  grazing.allocate(N, L);
   srcamp.allocate(N);
   kzsrc.allocate(N);
   srcexp.allocate(N);

@@ -20,12 +20,20 @@
 // 2 <= cavityend <= totallayer - 2, 2 <= sourceposition(1) <= cavityend,
 // period > 0, 0 <= width <= oxide2 <= period, non-negative counts and
 // nzlayer, nzfield = nzlayer(1) + ... + nzlayer(totallayer - 1), arrays of
-// the extents below. A failed dense solve or eigen decomposition, or a
-// non-finite power balance, stops the run with a message naming the
-// wavelength, the angle and (for an eigen decomposition) the layer. An angle
-// that emits no power (every outer medium evanescent) is reported with one
-// console line and adds nothing: zero fields and zero emission fractions.
-// The kernels print " Ey" (co) or " peak" (peak2) on `os` before they return.
+// the extents below. A pass whose eigen decomposition fails, whose boundary
+// system is singular to working precision or whose power balance is not
+// finite leaves its wavelength out: a console line names the wavelength, the
+// angle and (for an eigen decomposition) the layer, the remaining angles of
+// the wavelength are skipped, every result of the wavelength is NaN, and the
+// kernel goes on with the next wavelength; it returns the numbers of the
+// wavelengths left out (empty when none). An angle that emits no power
+// (every outer medium evanescent) is reported with one console line and adds
+// nothing: zero fields and zero emission fractions. A mode that grazes in a
+// finite layer other than the source layer (its phase across the layer
+// below kRcwaGrazingPhase, as at kz = 0) is described there by its standing
+// waves, whose limit is the field linear in z, so that the results are
+// continuous through the grazing point. The kernels print " Ey" (co) or
+// " peak" (peak2) on `os` before they return.
 //
 // Names of the arguments as the driver calls them:
 //   kernel        driver          kernel        driver
@@ -41,6 +49,7 @@
 
 #include <complex>
 #include <ostream>
+#include <vector>
 
 #include "common/array.hpp"
 
@@ -91,20 +100,22 @@ namespace semitri {
 // 36 oxide2          in   full width of the zones of materials A and B
 // The powers and fractions come from flux sums over the period (the two
 // ends of xgrid weigh 1/2 each), so the orders do not interfere in them.
-void co(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
-        const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
-        const Array1<double>& lamda, const Array1<double>& k0,
-        const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-        Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-        const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-        const int& cavitystart, const int& cavityend, const double& pi, const Array1<double>& angle,
-        const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
-        const int& nzfield, Array3<std::complex<double>>& eymap,
-        Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
-        const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
-        Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
-        Array2<double>& topemission, Array2<double>& bottomemission,
-        const Array2<std::complex<double>>& indexb, const double& oxide2);
+std::vector<int> co(std::ostream& os, const int& lamdalength, const int& totallayer,
+                    const int& sourcelength, const int& anglelength,
+                    const Array1<int>& sourceposition, Array1<double>& omega,
+                    const Array1<double>& lamda, const Array1<double>& k0,
+                    const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                    Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                    const double& width, const double& period, Array1<double>& kxangle,
+                    const int& fourier, const int& cavitystart, const int& cavityend,
+                    const double& pi, const Array1<double>& angle,
+                    const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                    const int& nzfield, Array3<std::complex<double>>& eymap,
+                    Array3<std::complex<double>>& hxmap, Array1<double>& mapz,
+                    const Array2<std::complex<double>>& indexc, Array1<double>& sourcepower,
+                    Array1<double>& toppower, Array1<double>& bottompower, const double& mu0,
+                    Array2<double>& topemission, Array2<double>& bottomemission,
+                    const Array2<std::complex<double>>& indexb, const double& oxide2);
 
 // Field-peak kernel. Arguments 1 to 23 as for co, then:
 // 24 peak            out  (W) largest |Re Ey| of the angle-summed field over
@@ -114,16 +125,21 @@ void co(std::ostream& os, const int& lamdalength, const int& totallayer, const i
 // 25 indexc          in   (L, W)
 // 26 indexb          in   (L, W)
 // 27 oxide2          in
-void peak2(std::ostream& os, const int& lamdalength, const int& totallayer, const int& sourcelength,
-           const int& anglelength, const Array1<int>& sourceposition, Array1<double>& omega,
-           const Array1<double>& lamda, const Array1<double>& k0,
-           const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
-           Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
-           const double& width, const double& period, Array1<double>& kxangle, const int& fourier,
-           const int& cavitystart, const int& cavityend, const double& pi,
-           const Array1<double>& angle, const Array1<std::complex<double>>& sourceamp,
-           const Array1<int>& nzlayer, Array1<double>& peak,
-           const Array2<std::complex<double>>& indexc, const Array2<std::complex<double>>& indexb,
-           const double& oxide2);
+// report: print the lines of the passes (a wavelength left out, an angle
+// that emits no power). The driver passes false, since co repeats the same
+// passes and prints them.
+std::vector<int> peak2(std::ostream& os, const int& lamdalength, const int& totallayer,
+                       const int& sourcelength, const int& anglelength,
+                       const Array1<int>& sourceposition, Array1<double>& omega,
+                       const Array1<double>& lamda, const Array1<double>& k0,
+                       const Array2<std::complex<double>>& indexa, const Array1<double>& thickness,
+                       Array1<double>& interfacez, double& sourcez, const Array1<double>& xgrid,
+                       const double& width, const double& period, Array1<double>& kxangle,
+                       const int& fourier, const int& cavitystart, const int& cavityend,
+                       const double& pi, const Array1<double>& angle,
+                       const Array1<std::complex<double>>& sourceamp, const Array1<int>& nzlayer,
+                       Array1<double>& peak, const Array2<std::complex<double>>& indexc,
+                       const Array2<std::complex<double>>& indexb, const double& oxide2,
+                       bool report = true);
 
 }  // namespace semitri

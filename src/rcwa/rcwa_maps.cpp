@@ -60,6 +60,13 @@ void rcwa_add_layer_maps(const RcwaStack& st, int iwl, const RcwaWork& wk,
       const double zeta = mapz(row + k);
       for (int n = 1; n <= N; ++n) {
         const Complex q = patterned ? wk.qvec(n, m) : wk.kzu(n, m - C);
+        if (wk.grazing(n, m)) {  // the standing waves, referred to the top
+          const RcwaStanding e = rcwa_standing(q, k0 * (zeta - z(m - 1)));
+          const Complex c = wk.syssol(oa + n), s = wk.syssol(ob + n);
+          ge(n, k) = c * e.c + s * e.s;
+          gh(n, k) = k0 * (c * e.hc + s * e.hs);
+          continue;
+        }
         const Complex alpha = wk.syssol(oa + n) * std::exp(i1 * k0 * q * (zeta - z(m - 1)));
         const Complex beta = wk.syssol(ob + n) * std::exp(-i1 * k0 * q * (zeta - z(m)));
         ge(n, k) = alpha + beta;

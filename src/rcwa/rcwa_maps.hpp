@@ -13,7 +13,8 @@ namespace semitri {
 void rcwa_fill_mapz(const RcwaStack& st, const RcwaWork& wk, Array1<double>& mapz);
 
 // Adds the Ey and magnetic-companion field of the pass (from the scaled
-// syssol) at every map row and x point into slice iwl of eymap and hxmap.
+// syssol; the standing waves of a grazing mode) at every map row and x point
+// into slice iwl of eymap and hxmap.
 void rcwa_add_layer_maps(const RcwaStack& st, int iwl, const RcwaWork& wk,
                          const Array1<double>& mapz, Array3<Complex>& eymap,
                          Array3<Complex>& hxmap);

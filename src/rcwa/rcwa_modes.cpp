@@ -1,18 +1,20 @@
 // Modal data of one (wavelength, angle) pass: the in-plane wavenumbers of
 // the diffraction orders, the eigenmodes of the patterned layers, the z
 // wavenumbers of the top half-space, the uniform layers and the source
-// medium, the source harmonics and the Fourier factors of the x points.
+// medium, the grazing modes of the finite layers, the source harmonics and
+// the Fourier factors of the x points.
 #include <cmath>
+#include <string>
 
 #include "rcwa/rcwa_stack.hpp"
 
 namespace semitri {
 
-void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, double kxangle,
-                     RcwaWork& wk) {
+std::string rcwa_pass_modes(const RcwaStack& st, int iwl, int ia, double kxangle, RcwaWork& wk) {
   const int M = st.M, N = st.N, L = st.L, C = st.C;
   const double p = st.pi, P = st.period;
   const double k0 = (*st.k0)(iwl);
+  wk.k0 = k0;
   const Array1<double>& d = *st.thickness;
   const Complex i1(0.0, 1.0);
 
@@ -28,9 +30,7 @@ void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, dou
     for (int r = 1; r <= N; ++r) wk.eigwork(r, r) -= wk.kx2(r);
     const double noise = rcwa_eigen_noise(wk.eigwork, N);
     const int info = rcwazgeev(wk.eigwork, M, wk.eigvecwork, wk.eigvalwork);
-    if (info != 0)
-      rcwa_stop_dense_failure(os, "The eigen decomposition", info, (*st.lamda)(iwl),
-                              (*st.angle)(ia), j);
+    if (info != 0) return rcwa_eigen_failure(info, (*st.lamda)(iwl), (*st.angle)(ia), j);
     for (int c = 1; c <= N; ++c)
       for (int r = 1; r <= N; ++r) wk.wmat(r, c, j) = wk.eigvecwork(r, c);
     for (int i = 1; i <= N; ++i) {
@@ -53,6 +53,17 @@ void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, dou
       wk.xu(i, u) = u < L - C ? std::exp(wk.kzu(i, u) * (i1 * k0 * d(C + u))) : Complex(0.0);
     }
 
+  // Grazing modes of the finite layers. The source layer keeps its two waves:
+  // its power balance sets the down-going against the up-going ones.
+  wk.grazing.fill(0);
+  for (int l = 2; l <= L - 1; ++l) {
+    if (l == st.s) continue;
+    for (int i = 1; i <= N; ++i) {
+      const Complex q = l <= C ? wk.qvec(i, l) : wk.kzu(i, l - C);
+      wk.grazing(i, l) = std::abs(q * (k0 * d(l))) < kRcwaGrazingPhase ? 1 : 0;
+    }
+  }
+
   // The source: amplitude a spread over the zone of material A, |x| < width/2.
   const Complex a = (*st.sourceamp)(ia);
   for (int i = 1; i <= N; ++i) {
@@ -65,6 +76,7 @@ void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, dou
     const double x = (*st.xgrid)(k);
     for (int j = 1; j <= N; ++j) wk.fourierx(j, k) = std::exp(i1 * (wk.kx(j) * x));
   }
+  return {};
 }
 
 }  // namespace semitri

@@ -444,6 +444,13 @@ void check_rcwa_stack(std::ostream& out, const RcwaParams& p, const std::string&
            free_item(p.width) + (p.oxideflag ? ", " + free_item(p.oxide2) : std::string()) +
            " and " + free_item(p.period));
 
+  // The source of the emission kernels and the incident light of the side
+  // kernels are spread over zone 1: without width there is neither, and the
+  // side kernels' tables would be 0/0.
+  if (p.width == 0.0)
+    refuse(rcwa_card_name(RcwaCard::width) + " is 0, but the source spreads over zone 1 " +
+           "and needs a positive width");
+
   // The kernels describe layers 1 .. cavityend by their modes and need a
   // uniform layer between the last of them and the bottom layer; the
   // source lies in a described layer below the top one.

@@ -91,8 +91,9 @@ RcwaParams read_rcwa_params(std::ostream& out, const std::string& name);
 
 // Refuses a stack the kernels cannot take, with a message naming the card:
 // fewer than 4 layers, negative counts, no source, thicknesses or
-// wavelengths that are not positive, zone widths out of order, a source or
-// cavity range outside the stack.
+// wavelengths that are not positive, zone widths out of order, a zone 1 (the
+// width of the source) of width 0, a source or cavity range outside the
+// stack.
 void check_rcwa_stack(std::ostream& out, const RcwaParams& p, const std::string& name);
 
 }  // namespace semitri

@@ -9,11 +9,15 @@
 // of the incident wave, and the interface-matching system, solved for the
 // reflected mode amplitudes and the transmitted order amplitudes. After the
 // last angle of the wavelength: the three waves on the lateral grid, their
-// fluxes and the three tables.
+// fluxes and the three tables. A grazing mode of a layer between the source
+// layer and the exit layer has the amplitudes of its standing waves
+// (rcwa_standing, referred to the layer's entry interface) in the places of
+// its forward and backward amplitudes.
 #include "rcwa/rcwa_side.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,8 @@ class SideKernel {
   SideKernel(Side side, std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res)
       : side_(side), out_(out), in_(in), res_(res) {}
 
-  void run() {
+  std::vector<int> run() {
+    std::vector<int> leftout;
     const int W = in_.lamdalength, A = in_.anglelength;
     res_.reflectance.allocate(W, A);
     res_.transmittance.allocate(W, A);
@@ -47,16 +52,27 @@ class SideKernel {
       allocate();
       for (int iw = 1; iw <= W; ++iw) {
         wavelength_setup(iw);
-        for (int ia = 1; ia <= A; ++ia) {
+        std::string failure;
+        for (int ia = 1; ia <= A && failure.empty(); ++ia) {
           orders(ia);
-          layer_modes(iw, ia);
+          failure = layer_modes(iw, ia);
+          if (!failure.empty()) break;
           outer_media(ia);
-          matching_system(iw, ia);
+          failure = matching_system(iw, ia);
+        }
+        if (!failure.empty()) {  // the wavelength is left out: its tables are NaN
+          say(out_, std::string(name()) + ": " + rcwa_left_out(failure));
+          leftout.push_back(iw);
+          const double nan = std::numeric_limits<double>::quiet_NaN();
+          for (int ia = 1; ia <= A; ++ia)
+            res_.reflectance(iw, ia) = res_.transmittance(iw, ia) = res_.absorptance(iw, ia) = nan;
+          continue;
         }
         tables(iw);
       }
     }
     say(out_, side_ == Side::bottom ? "bot" : "top");
+    return leftout;
   }
 
  private:
@@ -97,6 +113,7 @@ class SideKernel {
     wmat_.allocate(N, N, n);
     qmode_.allocate(N, n);
     phasefac_.allocate(N, n);
+    grazing_.allocate(N, n);
     kzexitvec_.allocate(N);
     kzsourcevec_.allocate(N);
     incampvec_.allocate(N);
@@ -151,27 +168,29 @@ class SideKernel {
 
   // Eigenmodes of every described layer: E_j - Kx^2 gives the eigenvectors
   // W_j and the squares of the normalised normal wave numbers q.
-  void layer_modes(int iw, int ia) {
+  std::string layer_modes(int iw, int ia) {
     for (int j = 1; j <= nrange_; ++j) {
       for (int c = 1; c <= nord_; ++c)
         for (int r = 1; r <= nord_; ++r) eigwork_(r, c) = epsmat_(r, c, j);
       for (int r = 1; r <= nord_; ++r) eigwork_(r, r) -= kx_(r) * kx_(r) / k0_ / k0_;
       const double noise = rcwa_eigen_noise(eigwork_, nord_);
       const int info = rcwazgeev(eigwork_, M_, eigvec_, eigval_);
-      if (info != 0)
-        rcwa_stop_dense_failure(out_, std::string("Error! ") + name() + ": the eigen decomposition",
-                                info, in_.lamda2(iw), in_.angle2(ia), layer_of(j));
+      if (info != 0) return rcwa_eigen_failure(info, in_.lamda2(iw), in_.angle2(ia), layer_of(j));
       const Complex t = Complex(0.0, 1.0) * rangethick_(j) * k0_;
       for (int n = 1; n <= nord_; ++n) {
         for (int r = 1; r <= nord_; ++r) wmat_(r, n, j) = eigvec_(r, n);
         qmode_(n, j) = rcwa_decaying_sqrt(eigval_(n), noise);
         phasefac_(n, j) = std::exp(qmode_(n, j) * t);
+        // The source layer has no thickness in the system: nothing grazes there.
+        grazing_(n, j) =
+            j >= 2 && std::abs(qmode_(n, j) * (k0_ * rangethick_(j).real())) < kRcwaGrazingPhase;
       }
     }
     for (int n = 1; n <= nord_; ++n) {
       for (int r = 1; r <= nord_; ++r) wsourcetab_(r, n, ia) = wmat_(r, n, 1);
       qsourcetab_(n, ia) = qmode_(n, 1);
     }
+    return {};
   }
 
   // Normal wave numbers of the orders in the exit layer and in the source
@@ -215,7 +234,7 @@ class SideKernel {
   // partner (row block 2k) agree. Unknowns: r (column block 1, source-layer
   // modes travelling back), u_j and v_j (blocks 2j-2 and 2j-1, the forward
   // and backward modes of layer j), t (block 2n, exit-layer orders).
-  void matching_system(int iw, int ia) {
+  std::string matching_system(int iw, int ia) {
     const int n = nrange_;
     sysmat_.fill(Complex());
     sysrhs_.fill(Complex());
@@ -249,18 +268,43 @@ class SideKernel {
         put_block(rh, 2 * k + 1, k + 1, 1.0, qx(k + 1));
       }
     }
+    // Grazing modes: the columns of u_j and v_j hold the standing waves c and
+    // s of the mode, at the entry interface j-1 (far side) and at the exit
+    // interface j (near side).
+    for (int j = 2; j <= n; ++j)
+      for (int p = 1; p <= nord_; ++p) {
+        if (!grazing_(p, j)) continue;
+        const RcwaStanding in = rcwa_standing(qmode_(p, j), 0.0);
+        const RcwaStanding out = rcwa_standing(qmode_(p, j), k0_ * rangethick_(j).real());
+        put_column(2 * j - 3, 2 * j - 2, j, p, -in.c);
+        put_column(2 * j - 3, 2 * j - 1, j, p, -in.s);
+        put_column(2 * j - 2, 2 * j - 2, j, p, -in.hc);
+        put_column(2 * j - 2, 2 * j - 1, j, p, -in.hs);
+        put_column(2 * j - 1, 2 * j - 2, j, p, out.c);
+        put_column(2 * j - 1, 2 * j - 1, j, p, out.s);
+        put_column(2 * j, 2 * j - 2, j, p, out.hc);
+        put_column(2 * j, 2 * j - 1, j, p, out.hs);
+      }
     for (int i = 1; i <= nord_; ++i) {
       sysrhs_(i) = -incampvec_(i);
       sysrhs_(nord_ + i) = -(incampvec_(i) * kzsourcevec_(i));
     }
-    const int info = rcwazgesv(nsys_, sysmat_, sysrhs_.data());
+    double rcond = 1.0;
+    const int info = rcwazgesv(nsys_, sysmat_, sysrhs_.data(), &rcond);
     if (info != 0)
-      rcwa_stop_dense_failure(out_, std::string("Error! ") + name() + ": the matching solve", info,
-                              in_.lamda2(iw), in_.angle2(ia));
+      return rcwa_solve_failure("The matching system", info, nsys_, rcond, in_.lamda2(iw),
+                                in_.angle2(ia));
     for (int i = 1; i <= nord_; ++i) {
       rtab_(i, ia) = sysrhs_(i);
       ttab_(i, ia) = sysrhs_(nsys_ - nord_ + i);
     }
+    return {};
+  }
+
+  // Column p of the block (row block rb, column block cb) = W_j(:, p) value.
+  void put_column(int rb, int cb, int j, int p, Complex value) {
+    const int r0 = (rb - 1) * nord_, c0 = (cb - 1) * nord_;
+    for (int r = 1; r <= nord_; ++r) sysmat_(r0 + r, c0 + p) = wmat_(r, p, j) * value;
   }
 
   // The incident, reflected and transmitted waves on the lateral grid, their
@@ -319,6 +363,7 @@ class SideKernel {
   Array<Complex, 1> eigval_;
   Array<Complex, 3> wmat_;
   Array<Complex, 2> qmode_, phasefac_;
+  Array<int, 2> grazing_;  // (nord, nrange): mode p of local layer j grazes
   Array<Complex, 1> kzexitvec_, kzsourcevec_, incampvec_;
   Array<Complex, 3> wsourcetab_;
   Array<Complex, 2> qsourcetab_, kzexit_, incamp_, kzsource_;
@@ -330,12 +375,12 @@ class SideKernel {
 
 }  // namespace
 
-void bott(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res) {
-  SideKernel(Side::bottom, out, in, res).run();
+std::vector<int> bott(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res) {
+  return SideKernel(Side::bottom, out, in, res).run();
 }
 
-void topp(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res) {
-  SideKernel(Side::top, out, in, res).run();
+std::vector<int> topp(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res) {
+  return SideKernel(Side::top, out, in, res).run();
 }
 
 }  // namespace semitri

@@ -14,6 +14,7 @@
 
 #include <complex>
 #include <ostream>
+#include <vector>
 
 #include "common/array.hpp"
 #include "rcwa/rcwa_dense.hpp"
@@ -54,9 +55,14 @@ struct RcwaSideOutputs {
 };
 
 // Print " bot" and " top" when they finish. A failed eigen decomposition or
-// a singular matching system stops the run with a message naming the
-// kernel, the wavelength, the angle and (for the modes) the layer.
-void bott(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res);
-void topp(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res);
+// a matching system singular to working precision leaves its wavelength out:
+// a console line names the kernel, the wavelength, the angle and (for the
+// modes) the layer, the row of the wavelength in the three tables is NaN,
+// and the kernel goes on with the next wavelength. They return the numbers
+// of the wavelengths left out (empty when none). A mode that grazes in a
+// layer between the source layer and the exit layer is described there by
+// its standing waves (see rcwa_kernels.hpp).
+std::vector<int> bott(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res);
+std::vector<int> topp(std::ostream& out, const RcwaSideInputs& in, RcwaSideOutputs& res);
 
 }  // namespace semitri

@@ -58,12 +58,18 @@ struct RcwaWork {
   Array2<Complex> eigwork;  // (N, N)
   Array2<Complex> eigvecwork;
   Array1<Complex> eigvalwork;
+  double k0 = 0.0;              // free-space wavenumber of the pass's wavelength
   Array3<Complex> wmat;         // (N, N, C): eigenvectors of the patterned layers
   Array2<Complex> qvec;         // (N, C): normalised z wavenumbers, Im >= 0
   Array2<Complex> xvec;         // (N, C): exp(i k0 d q)
   Array1<Complex> kztop;        // (N): top half-space
   Array2<Complex> kzu;          // (N, L-C): uniform layers C+1..L
   Array2<Complex> xu;           // (N, L-C): exp(i k0 d kzu), finite layers only
+  // (N, L): 1 when mode or order i of the finite layer l is grazing and its
+  // two unknowns are the amplitudes of the standing waves (rcwa_standing,
+  // referred to the top of the layer) instead of the down-going and the
+  // up-going wave; 0 in the half-spaces and the source layer.
+  Array2<int> grazing;
   Array1<Complex> srcamp;       // (N): source amplitude of each order
   Array1<Complex> kzsrc;        // (N): source medium
   Array1<Complex> srcexp;       // (N): exp(i k0 kzsrc d_s/2)
@@ -80,7 +86,9 @@ struct RcwaBalance {
   double srcflux = 0.0;
   double emitpower = 0.0;
   double emitnorm = 0.0;
-  bool emits = false;  // false: the pass has no source or emits no power and adds nothing
+  bool emits = false;    // false: the pass has no source or emits no power and adds nothing
+  bool nopower = false;  // a source that emits no power (every outer medium evanescent)
+  std::string failure;   // not empty: the balance is not finite, the pass fails
 };
 
 // T(u, v) = sum over the 201 x points of w_k Re(u conj v): the flux of a
@@ -121,28 +129,38 @@ void rcwa_interface_depths(const RcwaStack& st, RcwaWork& wk);
 void rcwa_wavelength_setup(const RcwaStack& st, int iwl, RcwaWork& wk, Array1<double>& omega,
                            Array1<double>& interfacez, double& sourcez, Array1<double>& kxangle);
 
-// The orders and eigenmodes of the patterned layers 2..C for one angle (a
-// failed decomposition stops the run), then the analytic wavenumbers of the
-// top half-space, the uniform layers and the source medium, the source
-// harmonics and the Fourier factors of the x points.
-void rcwa_pass_modes(std::ostream& os, const RcwaStack& st, int iwl, int ia, double kxangle,
-                     RcwaWork& wk);
+// The orders and eigenmodes of the patterned layers 2..C for one angle, then
+// the analytic wavenumbers of the top half-space, the uniform layers and the
+// source medium, the grazing modes of the finite layers, the source
+// harmonics and the Fourier factors of the x points. Returns the sentence
+// that reports a failed eigen decomposition, else an empty text.
+std::string rcwa_pass_modes(const RcwaStack& st, int iwl, int ia, double kxangle, RcwaWork& wk);
 
 // Fills sysmat and sysrhs of the pass (without solving).
 void rcwa_assemble(const RcwaStack& st, RcwaWork& wk);
 
 // Assembles the boundary system of the pass with its source terms and solves
-// it (a singular system stops the run); syssol holds the unscaled solution.
-void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, RcwaWork& wk);
+// it; syssol holds the unscaled solution. Returns the sentence that reports
+// a system singular to working precision, else an empty text.
+std::string rcwa_pass_solve(const RcwaStack& st, int iwl, int ia, RcwaWork& wk);
 
 // The fluxes at the two boundaries of the source layer and of the source's
 // own wave, the emitted power and the normalisation factor of the unscaled
 // solution. A pass without source, or one that emits no power (every outer
-// medium evanescent, so the emitted power is rounding), gets emitnorm 0 and
-// adds nothing; the second kind is reported on os. A non-finite balance
-// stops the run.
-RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, int ia,
-                              const RcwaWork& wk);
+// medium evanescent, so the emitted power is rounding; nopower), gets
+// emitnorm 0 and adds nothing. A non-finite balance sets failure.
+RcwaBalance rcwa_pass_balance(const RcwaStack& st, int iwl, int ia, const RcwaWork& wk);
+
+// The pass of both emission kernels up to the normalisation: modes, solve
+// and power balance. A pass that fails (a failed eigen decomposition, a
+// singular system, a balance that is not finite) returns its sentence in
+// failure; its wavelength is then left out. With `report` the lines of the
+// pass (its failure, an angle that emits no power) are printed on os.
+RcwaBalance rcwa_pass(std::ostream& os, bool report, const RcwaStack& st, int iwl, int ia,
+                      double kxangle, RcwaWork& wk);
+
+// What a kernel prints after the failure of a pass of wavelength iwl.
+std::string rcwa_left_out(const std::string& failure);
 
 // syssol *= emitnorm.
 void rcwa_scale_solution(RcwaWork& wk, double emitnorm);

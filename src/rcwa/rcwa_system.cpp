@@ -8,11 +8,13 @@
 // set referred to its top, up-going set referred to its bottom), c_L
 // (down-going waves of the bottom half-space, referred to interface L-1).
 // Interface q has its Ey rows at offset 2(q-1)N and its magnetic rows at
-// (2q-1)N; each equation reads upper layer minus lower layer.
+// (2q-1)N; each equation reads upper layer minus lower layer. A grazing mode
+// of a finite layer (wk.grazing) has the amplitudes of its two standing
+// waves, referred to the top of the layer, in the places of a_l and b_l.
 #include <cmath>
+#include <string>
 
 #include "common/console.hpp"
-#include "common/stop.hpp"
 #include "rcwa/rcwa_stack.hpp"
 
 namespace semitri {
@@ -26,6 +28,10 @@ void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, 
   const int re = 2 * (q - 1) * N, rh = (2 * q - 1) * N;
   const int ca = (2 * l - 3) * N, cb = (2 * l - 2) * N;
   Array2<Complex>& a = wk.sysmat;
+  // The standing waves of a grazing mode at the top or the bottom of layer l.
+  auto standing = [&](Complex q) {
+    return rcwa_standing(q, top ? 0.0 : wk.k0 * (*st.thickness)(l));
+  };
   if (l == 1) {  // E = c_1, H = -kztop c_1 at its bottom
     for (int j = 1; j <= N; ++j) {
       a(re + j, j) += sign;
@@ -34,6 +40,17 @@ void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, 
   } else if (l <= C) {  // patterned: modes of wmat with qvec and xvec
     for (int j = 1; j <= N; ++j) {
       const Complex qj = wk.qvec(j, l), xj = wk.xvec(j, l), qx = qj * xj;
+      if (wk.grazing(j, l)) {
+        const RcwaStanding e = standing(qj);
+        for (int i = 1; i <= N; ++i) {
+          const Complex w = sign * wk.wmat(i, j, l);
+          a(re + i, ca + j) += w * e.c;
+          a(re + i, cb + j) += w * e.s;
+          a(rh + i, ca + j) += w * e.hc;
+          a(rh + i, cb + j) += w * e.hs;
+        }
+        continue;
+      }
       for (int i = 1; i <= N; ++i) {
         const Complex w = sign * wk.wmat(i, j, l);
         if (top) {
@@ -53,7 +70,13 @@ void put_layer(const RcwaStack& st, RcwaWork& wk, int l, bool top, double sign, 
     const int u = l - C;
     for (int j = 1; j <= N; ++j) {
       const Complex pj = wk.kzu(j, u), uj = wk.xu(j, u);
-      if (top) {
+      if (wk.grazing(j, l)) {
+        const RcwaStanding e = standing(pj);
+        a(re + j, ca + j) += sign * e.c;
+        a(re + j, cb + j) += sign * e.s;
+        a(rh + j, ca + j) += sign * e.hc;
+        a(rh + j, cb + j) += sign * e.hs;
+      } else if (top) {
         a(re + j, ca + j) += sign;
         a(re + j, cb + j) += sign * uj;
         a(rh + j, ca + j) += sign * pj;
@@ -97,17 +120,18 @@ void rcwa_assemble(const RcwaStack& st, RcwaWork& wk) {
   }
 }
 
-void rcwa_pass_solve(std::ostream& os, const RcwaStack& st, int iwl, int ia, RcwaWork& wk) {
+std::string rcwa_pass_solve(const RcwaStack& st, int iwl, int ia, RcwaWork& wk) {
   rcwa_assemble(st, wk);
-  const int info = rcwazgesv(st.n, wk.sysmat, wk.sysrhs.data());
+  double rcond = 1.0;
+  const int info = rcwazgesv(st.n, wk.sysmat, wk.sysrhs.data(), &rcond);
   if (info != 0)
-    rcwa_stop_dense_failure(os, "The solve of the boundary system", info, (*st.lamda)(iwl),
-                            (*st.angle)(ia));
+    return rcwa_solve_failure("The boundary system", info, st.n, rcond, (*st.lamda)(iwl),
+                              (*st.angle)(ia));
   for (int i = 1; i <= st.n; ++i) wk.syssol(i) = wk.sysrhs(i);
+  return {};
 }
 
-RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, int ia,
-                              const RcwaWork& wk) {
+RcwaBalance rcwa_pass_balance(const RcwaStack& st, int iwl, int ia, const RcwaWork& wk) {
   const int N = st.N, s = st.s;
   const double k0 = (*st.k0)(iwl);
   const int oa = (2 * s - 3) * N, ob = (2 * s - 2) * N;
@@ -141,26 +165,42 @@ RcwaBalance rcwa_pass_balance(std::ostream& os, const RcwaStack& st, int iwl, in
 
   bool source = false;
   for (int j = 1; j <= N; ++j) source = source || wk.srcamp(j) != 0.0;
-  if (!std::isfinite(b.emitpower) || !std::isfinite(b.srcflux))
-    stop_run(
-        os,
-        {"The power balance of the source layer is not finite at wavelength " +
-         free_item((*st.lamda)(iwl)) + " nm, angle " + free_item((*st.angle)(ia)) + " degrees"},
-        1);
+  if (!std::isfinite(b.emitpower) || !std::isfinite(b.srcflux)) {
+    b.failure = "The power balance of the source layer is not finite at wavelength " +
+                free_item((*st.lamda)(iwl)) + " nm, angle " + free_item((*st.angle)(ia)) +
+                " degrees";
+    return b;
+  }
   // The emitted power is a difference of fluxes; below this share of them it
   // is rounding, and the source emits nothing at this angle.
   const double scale = fdo + fuo + fum + fdm;
   if (!source) {
     b.emitnorm = 0.0;
   } else if (!(b.emitpower > 1e-10 * scale)) {
-    say(os, "No power leaves the source layer at wavelength", (*st.lamda)(iwl), "nm, angle",
-        (*st.angle)(ia), "degrees; the angle adds nothing");
+    b.nopower = true;
     b.emitnorm = 0.0;
   } else {
     b.emitnorm = std::sqrt((std::abs(b.srcflux) + std::abs(b.srcflux)) / b.emitpower);
     b.emits = true;
   }
   return b;
+}
+
+RcwaBalance rcwa_pass(std::ostream& os, bool report, const RcwaStack& st, int iwl, int ia,
+                      double kxangle, RcwaWork& wk) {
+  RcwaBalance b;
+  b.failure = rcwa_pass_modes(st, iwl, ia, kxangle, wk);
+  if (b.failure.empty()) b.failure = rcwa_pass_solve(st, iwl, ia, wk);
+  if (b.failure.empty()) b = rcwa_pass_balance(st, iwl, ia, wk);
+  if (report && !b.failure.empty()) say(os, rcwa_left_out(b.failure));
+  if (report && b.nopower)
+    say(os, "No power leaves the source layer at wavelength", (*st.lamda)(iwl), "nm, angle",
+        (*st.angle)(ia), "degrees; the angle adds nothing");
+  return b;
+}
+
+std::string rcwa_left_out(const std::string& failure) {
+  return failure + "; the wavelength is left out (its results are NaN)";
 }
 
 void rcwa_scale_solution(RcwaWork& wk, double emitnorm) {

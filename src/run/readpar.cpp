@@ -103,6 +103,19 @@ void warn_unknown_card(const DeckReader& rd) {
   say(rd.out, where + word + "\", which is no card word; the line is skipped");
 }
 
+// A card word counts only from column 1: a line with blanks or tabs before
+// it is a remark, and the card it looks like is not read.
+void warn_indented_card(const DeckReader& rd) {
+  const size_t from = rd.line.find_first_not_of(" \t");
+  if (from == 0 || from == std::string::npos || rd.line[from] != '$') return;
+  const std::string_view rest = std::string_view(rd.line).substr(from);
+  if (find_card(pad(rest, kLineWidth)) == nullptr) return;
+  const std::string word(rest.substr(0, rest.find_first_of(" \t")));
+  say(rd.out, "Warning: deck line " + std::to_string(rd.line_no) + " holds \"" + word +
+                  "\" after a blank or tab; a card word counts only from column 1, so the "
+                  "line is a remark and is skipped");
+}
+
 }  // namespace
 
 void read_deck(Simulation& sim, std::istream& in) {
@@ -116,6 +129,7 @@ void read_deck(Simulation& sim, std::istream& in) {
   while (rd.read_card_line()) {
     const CardEntry* e = find_card(rd.line);
     if (e == nullptr && rd.line[0] == '$') warn_unknown_card(rd);
+    if (e == nullptr && rd.line[0] != '$') warn_indented_card(rd);
     if (e != nullptr) {
       rd.card = e->word;
       failed_card = e->word;

@@ -134,9 +134,15 @@ TEST(LoadParameter, NodesAndTrianglesCarryTheirRegionsParameters) {
   pn_mesh(f.sim.mesh);
   const auto r = f.load();
   ASSERT_EQ(r.status, -1) << r.console;
+  // The affinities (4.05, 4.07) and the band-offset ratio (0.6 of the gap
+  // step 0.3) give different offsets: the deck is told which one counts.
   EXPECT_EQ(r.console,
             " loading parameters to nodes\n assign nodes' parameter\n"
             " assign element's parameter\n assign index of boundary elements \n"
+            " Warning: $affinity sets the band offsets between regions, and the band-offset "
+            "ratio of $parameters (column 6) is not used for them: the conduction-band step "
+            "from region 1 to region 2 is -0.020 eV by the affinities and would be 0.180 eV by "
+            "the band-offset ratio\n"
             " Finish  loading material parameters\n Checking the boundary condition!\n");
   const Settings& s = f.sim.settings;
   const Mesh& m = f.sim.mesh;
@@ -194,6 +200,48 @@ TEST(LoadParameter, NodesAndTrianglesCarryTheirRegionsParameters) {
     EXPECT_EQ(m.affinityelem(e), s.affinityreg(k));
     EXPECT_EQ(m.munaux(e), 0.0);
     EXPECT_EQ(m.mupaux(e), 0.0);
+  }
+}
+
+// With $affinity the offsets between regions come from the affinities; where
+// the band-offset ratio of $parameters would give a step more than 10 meV
+// away at some region border, one warning names the worst border and both
+// steps. Three regions side by side (gaps 1.12, 1.42, 1.12; ratio 0.5: a
+// step of +0.15 eV into region 2 and -0.15 eV into region 3).
+TEST(LoadParameter, AffinityAndOffsetRatioThatDisagreeAreReportedOnce) {
+  const std::string warning = "Warning: $affinity sets the band offsets between regions";
+  struct Case {
+    const char* affinity;  // the $affinity card, or none
+    const char* step;      // the border and steps named, or nullptr: no warning
+  } cases[] = {
+      {"", nullptr},
+      // Within 4 meV of the ratio's steps at both borders.
+      {"$affinity\n4.05\n3.904\n4.05\n", nullptr},
+      // 146 meV off at the second border.
+      {"$affinity\n4.05\n3.904\n4.20\n",
+       "step from region 2 to region 3 is -0.296 eV by the affinities and would be -0.150 eV"},
+      // Off at both borders (100 and 250 meV): the worse one is named, once.
+      {"$affinity\n4.05\n4.00\n4.40\n",
+       "step from region 2 to region 3 is -0.400 eV by the affinities and would be -0.150 eV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.affinity);
+    SetupFixture f;
+    f.read(material_deck(3, "$ranges\n0 0.25 0.2 0\n0.25 0.75 0.2 0\n0.75 1.0 0.2 0\n"
+                            "$parameters\n" +
+                                parameter_row(1e16, 0, 1.12) + parameter_row(1e16, 0, 1.42) +
+                                parameter_row(1e16, 0, 1.12) + c.affinity));
+    pn_mesh(f.sim.mesh);
+    const auto r = f.load();
+    ASSERT_EQ(r.status, -1) << r.console;
+    size_t count = 0;
+    for (size_t p = r.console.find(warning); p != std::string::npos;
+         p = r.console.find(warning, p + 1))
+      ++count;
+    EXPECT_EQ(count, c.step ? 1u : 0u) << r.console;
+    if (c.step) {
+      EXPECT_NE(r.console.find(c.step), std::string::npos) << r.console;
+    }
   }
 }
 

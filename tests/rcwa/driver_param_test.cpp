@@ -221,5 +221,26 @@ TEST(RcwaParamFile, WriterReaderRoundTrip) {
   }
 }
 
+// A zone 1 without width holds no source and no incident light (the side
+// kernels' tables would be 0/0): refused at the card, with or without a
+// cladding zone around it.
+TEST(RcwaParamFile, SourceZoneOfWidthZeroIsRefused) {
+  test::ScratchDir dir("rcwa-param-width");
+  const std::string tail =
+      " Error! $RCWAwidth is 0, but the source spreads over zone 1 and needs a positive width "
+      "(RCWA parameter file case.par)\n";
+  const std::string cladding =
+      "$RCWAoxide2\n300\n$RCWAoxidedielectric\n1 1\n1 1\n1 1\n1 1\n"
+      "$RCWAoxideabsorption\n0 0\n0 0\n0 0\n0 0\n";
+  for (const std::string& text :
+       {with("$RCWAwidth\n400\n", "$RCWAwidth\n0\n"),
+        with("$RCWAwidth\n400\n", "$RCWAwidth\n0.0\n") + cladding}) {
+    const test::ParamRead r = read_param_text(text);
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_TRUE(r.console.ends_with(tail)) << r.console;
+  }
+  EXPECT_EQ(read_param_text(with("$RCWAwidth\n400\n", "$RCWAwidth\n1e-3\n")).status, -1);
+}
+
 }  // namespace
 }  // namespace semitri

@@ -6,9 +6,7 @@
 #include <complex>
 #include <limits>
 #include <random>
-#include <sstream>
 
-#include "common/stop.hpp"
 #include "rcwa/rcwa_dense.hpp"
 
 namespace {
@@ -26,7 +24,7 @@ Array2<Complex> random_matrix(int n, unsigned seed, double diagonal) {
   return a;
 }
 
-TEST(KernelDense, SolveGivesSmallResidualAndReportsAZeroPivot) {
+TEST(KernelDense, SolveGivesSmallResidualAndReportsASingularMatrix) {
   const int n = 6;
   const Array2<Complex> a = random_matrix(n, 7, 4.0);
   Array2<Complex> lu = a;
@@ -47,7 +45,27 @@ TEST(KernelDense, SolveGivesSmallResidualAndReportsAZeroPivot) {
   Array2<Complex> singular = random_matrix(n, 8, 0.0);
   for (int r = 1; r <= n; ++r) singular(r, 3) = 0.0;
   Array1<Complex> y = b;
-  EXPECT_GT(semitri::rcwazgesv(n, singular, y.data()), 0);
+  double rcond = 1.0;
+  const int zero = semitri::rcwazgesv(n, singular, y.data(), &rcond);
+  EXPECT_GT(zero, 0);
+  EXPECT_LE(zero, n);
+  EXPECT_EQ(rcond, 0.0);
+
+  // Two columns equal up to rounding leave no exactly zero pivot, but the
+  // matrix is singular to working precision: the status is n + 1 and the
+  // right-hand side is left as it was, not replaced by a solution made of
+  // rounding errors.
+  Array2<Complex> close = random_matrix(n, 9, 1.0);
+  for (int r = 1; r <= n; ++r) close(r, 5) = close(r, 2) * Complex(1.0, 1e-17 * r);
+  Array1<Complex> z = b;
+  EXPECT_EQ(semitri::rcwazgesv(n, close, z.data(), &rcond), n + 1);
+  EXPECT_LT(rcond, 1.2e-16);
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(z(i), b(i));
+  // A well-conditioned matrix reports its estimate.
+  lu = a;
+  x = b;
+  EXPECT_EQ(semitri::rcwazgesv(n, lu, x.data(), &rcond), 0);
+  EXPECT_GT(rcond, 1e-3);
 }
 
 // Upper triangular matrices have their diagonal as spectrum; the order 501
@@ -126,18 +144,16 @@ TEST(KernelDense, DecayingBranchOfTheSquareRoot) {
   EXPECT_NEAR(std::abs(q * q - Complex(-4.0, -1e-17)), 0.0, 1e-15);
 }
 
-TEST(KernelDense, FailureMessageNamesWavelengthAngleAndLayer) {
-  std::ostringstream os;
-  try {
-    semitri::rcwa_stop_dense_failure(os, "The eigen decomposition", 3, 550.0, 12.5, 4);
-    FAIL() << "no stop";
-  } catch (const semitri::RunStop& s) {
-    EXPECT_EQ(s.status(), 1);
-  }
-  EXPECT_EQ(os.str(),
-            " The eigen decomposition failed in layer 4 at "
-            "wavelength 550 nm, angle 12.5 degrees "
-            "(LAPACK status 3)\n");
+TEST(KernelDense, FailureMessagesNameWavelengthAngleAndLayer) {
+  EXPECT_EQ(semitri::rcwa_eigen_failure(3, 550.0, 12.5, 4),
+            "The eigen decomposition failed in layer 4 at wavelength 550 nm, angle 12.5 degrees "
+            "(LAPACK status 3)");
+  EXPECT_EQ(semitri::rcwa_solve_failure("The boundary system", 71, 88, 0.0, 500.0, 0.0),
+            "The boundary system is singular at wavelength 500 nm, angle 0 degrees (zero pivot, "
+            "LAPACK status 71)");
+  EXPECT_EQ(semitri::rcwa_solve_failure("The matching system", 89, 88, 2.5e-19, 490.0, -20.0),
+            "The matching system is singular to working precision at wavelength 490 nm, angle -20 "
+            "degrees (reciprocal condition number 2.5e-19)");
 }
 
 }  // namespace

@@ -250,6 +250,61 @@ TEST(KernelEmission, AnglesSuperposeAndWavelengthsAreIndependent) {
   EXPECT_NE(rp.eymap(3, 50, 2), rp.eymap(3, 50, 1));
 }
 
+// An order that grazes in a finite layer (kz = 0 exactly: n P / lambda = 1
+// at normal incidence) gives results continuous in the wavelength: at the
+// grazing point they are the mean of their neighbours up to the curvature,
+// across the change of the layer's description at |k0 kz d| = 1e-3 (the
+// neighbours 1e-3 nm away lie above it) and below it (1e-6 nm away), and
+// the lossless stack with every order propagating in the source layer sends
+// all the emitted power out. The grazing layer is the uniform layer 4 of
+// index 1, and in the second case also the patterned layer 3 of the same
+// index (whose modes come from the eigen solve).
+TEST(KernelEmission, SweepThroughAGrazingOrderIsContinuous) {
+  StackCase c;
+  c.thickness = {100.0, 150.0, 120.0, 100.0, 100.0};
+  c.na = {1.2, 2.5, 2.4, 1.0, 1.5};
+  c.nb = {1.2, 2.5, 1.6, 1.0, 1.5};
+  c.nc = {1.2, 2.5, 1.0, 1.0, 1.5};
+  c.nz = {3, 5, 5, 5, 2};
+  c.fourier = 2;
+  c.period = 500.0;
+  StackCase uniform3 = c;
+  uniform3.na[2] = uniform3.nb[2] = uniform3.nc[2] = 1.0;
+  for (const StackCase& base : {c, uniform3}) {
+    for (const double delta : {1e-3, 1e-6}) {
+      StackCase cs = base;
+      cs.lamda = {500.0 - delta, 500.0, 500.0 + delta};
+      const auto r = rcwa_test::run_co(cs);
+      const auto p = rcwa_test::run_peak2(cs);
+      ASSERT_EQ(r.stop_status, -1) << r.console;
+      ASSERT_EQ(r.console, " Ey\n");
+      SCOPED_TRACE("layer 3 " + std::string(base.na[2] == 1.0 ? "uniform" : "patterned") +
+                   ", neighbours " + std::to_string(delta) + " nm away");
+      auto mid = [](double a, double b, double c2) { return std::abs(b - 0.5 * (a + c2)); };
+      for (int w = 1; w <= 3; ++w)
+        EXPECT_NEAR(r.topemission(1, w) + r.bottomemission(1, w), 1.0, 1e-10) << w;
+      EXPECT_LT(mid(r.topemission(1, 1), r.topemission(1, 2), r.topemission(1, 3)), 1e-9);
+      EXPECT_LT(mid(r.bottomemission(1, 1), r.bottomemission(1, 2), r.bottomemission(1, 3)),
+                1e-9);
+      EXPECT_LT(mid(r.sourcepower(1), r.sourcepower(2), r.sourcepower(3)),
+                1e-9 * r.sourcepower(2));
+      EXPECT_LT(mid(r.toppower(1), r.toppower(2), r.toppower(3)), 1e-9 * r.toppower(2));
+      EXPECT_LT(mid(p.peak(1), p.peak(2), p.peak(3)), 1e-9 * p.peak(2));
+      double worst = 0.0, worsth = 0.0, hs = 0.0;
+      for (int k = 1; k <= 201; k += 4)
+        for (int row = 1; row <= cs.rows(); ++row) {
+          worst = std::max(worst, std::abs(r.eymap(row, k, 2) -
+                                           0.5 * (r.eymap(row, k, 1) + r.eymap(row, k, 3))));
+          worsth = std::max(worsth, std::abs(r.hxmap(row, k, 2) -
+                                             0.5 * (r.hxmap(row, k, 1) + r.hxmap(row, k, 3))));
+          hs = std::max(hs, std::abs(r.hxmap(row, k, 2)));
+        }
+      EXPECT_LT(worst, 1e-9 * map_scale(r, cs.rows(), 2));
+      EXPECT_LT(worsth, 1e-9 * hs);
+    }
+  }
+}
+
 // An angle whose light cannot leave (every outer medium evanescent) emits no
 // power: it is reported and adds nothing, and the other angles of the
 // wavelength keep their results.

@@ -162,8 +162,10 @@ inline KernelResult run_co(const StackCase& c,
   return r;
 }
 
+// report: whether the kernel prints the lines of its passes.
 inline KernelResult run_peak2(const StackCase& c,
-                              const std::function<void(KernelArgs&)>& change = nullptr) {
+                              const std::function<void(KernelArgs&)>& change = nullptr,
+                              bool report = true) {
   KernelArgs g(c);
   if (change) change(g);
   KernelResult r = g.outputs();
@@ -171,7 +173,7 @@ inline KernelResult run_peak2(const StackCase& c,
     semitri::peak2(os, g.W, g.L, g.srclen, g.A, g.sourceposition, r.omega, g.lamda, g.k0, g.indexa,
                    g.thickness, r.interfacez, r.sourcez, g.xgrid, c.width, c.period, r.kxangle,
                    c.fourier, g.cavitystart, c.cavityend, c.pi, g.angle, g.sourceamp, g.nzlayer,
-                   r.peak, g.indexc, g.indexb, c.oxide2);
+                   r.peak, g.indexc, g.indexb, c.oxide2, report);
   });
   return r;
 }

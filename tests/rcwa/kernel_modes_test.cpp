@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <sstream>
 #include <vector>
 
 #include "common/constants.hpp"
@@ -26,7 +25,6 @@ struct Pass {
   semitri::RcwaWork wk;
   Array1<double> omega, interfacez, kxangle;
   double sourcez = 0.0;
-  std::ostringstream os;
 
   explicit Pass(const StackCase& cs)
       : c(cs),
@@ -38,7 +36,7 @@ struct Pass {
         kxangle(g.A) {
     semitri::rcwa_interface_depths(st, wk);
     semitri::rcwa_wavelength_setup(st, 1, wk, omega, interfacez, sourcez, kxangle);
-    semitri::rcwa_pass_modes(os, st, 1, 1, kxangle(1), wk);
+    EXPECT_EQ(semitri::rcwa_pass_modes(st, 1, 1, kxangle(1), wk), "");
   }
 };
 

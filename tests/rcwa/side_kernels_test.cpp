@@ -161,6 +161,59 @@ TEST(SideKernels, FilmsAtOrderZeroFollowTheTransferMatrix) {
   }
 }
 
+// The same stack by characteristic matrices (TE, [E; E'/(i k0)] carried
+// through each film): regular when kz vanishes inside a film, where the
+// amplitude form above divides by it.
+Tmm characteristic(const std::vector<Complex>& n, const std::vector<double>& d, double lamda,
+                   double theta) {
+  const double k0 = 2.0 * kPi / lamda;
+  const size_t L = n.size();
+  const double kx = n[0].real() * std::sin(theta);
+  auto g = [&](size_t j) { return std::sqrt(n[j] * n[j] - kx * kx); };
+  const Complex I(0.0, 1.0);
+  Complex m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0;
+  for (size_t j = 1; j + 1 < L; ++j) {
+    const Complex gj = g(j), delta = k0 * gj * d[j];
+    const Complex sinc = gj == 0.0 ? Complex(k0 * d[j]) : std::sin(delta) / gj;
+    const Complex a = std::cos(delta), b = -I * sinc, c = -I * gj * std::sin(delta);
+    const Complex n11 = m11 * a + m12 * c, n12 = m11 * b + m12 * a;
+    const Complex n21 = m21 * a + m22 * c, n22 = m21 * b + m22 * a;
+    m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+  }
+  const Complex g0 = g(0), ge = g(L - 1);
+  const Complex B = m11 + m12 * ge, C = m21 + m22 * ge;
+  Tmm r;
+  r.R = std::norm((g0 * B - C) / (g0 * B + C));
+  r.T = ge.real() / g0.real() * std::norm(2.0 * g0 / (g0 * B + C));
+  return r;
+}
+
+// A film whose kz vanishes at 30 degrees (n sin = 1 in the film of index 1):
+// the side kernels follow the characteristic matrices through that angle and
+// on either side of it, where the film's order has its two waves again.
+TEST(SideKernels, FilmWithAGrazingOrderFollowsTheCharacteristicMatrix) {
+  const std::vector<Complex> n = {2.0, 1.0, {1.8, 0.02}, 1.5};
+  const std::vector<double> d = {50, 120, 90, 50};
+  for (const double angle : {29.99, 29.9999999, 30.0, 30.0000001, 30.01}) {
+    const Tmm ref = characteristic(n, d, 600.0, angle * kPi / 180);
+    for (const bool bottom : {true, false}) {
+      SideRun run;
+      run.angles = {angle};
+      run.width = run.oxide2 = run.period;
+      for (size_t l = 0; l < n.size(); ++l) {
+        const size_t k = bottom ? l : n.size() - 1 - l;
+        run.stack.push_back(uniform(n[k], d[k]));
+      }
+      run.source = bottom ? 1 : static_cast<int>(n.size());
+      run.run(bottom);
+      SCOPED_TRACE(std::to_string(angle) + (bottom ? " degrees (bott)" : " degrees (topp)"));
+      EXPECT_NEAR(run.R(1, 1), ref.R, 1e-10);
+      EXPECT_NEAR(run.T(1, 1), ref.T, 1e-10);
+      EXPECT_EQ(run.console, bottom ? " bot\n" : " top\n");
+    }
+  }
+}
+
 // A lossless grating between a uniform source layer whose orders all
 // propagate and a uniform exit layer.
 SideRun lossless_grating(int fourier) {

@@ -57,7 +57,8 @@ TEST(CardMatching, EveryCardWordReachesItsOwnHandler) {
 // A line with "$" in column 1 that is no card gets one warning naming its
 // line and word, and the reading goes on: a misspelt model card is not
 // silently skipped. Lines that are cards (second spellings included), and
-// remarks that do not start with "$" in column 1, get none.
+// remarks that do not start with "$" in column 1, get none (a card word
+// after a blank has a warning of its own, below).
 TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
   DeckFixture f;
   const std::string deck =
@@ -87,11 +88,54 @@ TEST(DeckFrame, UnknownDollarLinesAreReportedAndSkipped) {
        p = r.console.find("; the line is skipped", p + 1))
     ++warnings;
   EXPECT_EQ(warnings, 4u) << r.console;
+  EXPECT_TRUE(test::has(r.console, "deck line 4 holds \"$gatebias\" after a blank or tab"));
   // The cards around the skipped lines are read.
   EXPECT_TRUE(f.sim.settings.ifshockley);
   EXPECT_TRUE(f.sim.settings.recombine);
   EXPECT_TRUE(f.sim.settings.landscape2d);
   EXPECT_FALSE(f.sim.settings.useauger);
+}
+
+// A card word after blanks or a tab is a remark, not a card: the line gets a
+// warning naming its line and the word as written, the card is not read and
+// the reading goes on. Indented words that are no card, and the cards whose
+// word is compared from column 2 (column 1 may hold a blank), get none.
+TEST(DeckFrame, CardWordsAfterABlankOrTabAreReportedAndSkipped) {
+  DeckFixture f;
+  const std::string deck =
+      "$totalregion\n1\n"
+      "  $ifschockley\n"                 // line 3: blanks
+      "\t$recombine  remark\n1e-10\n"  // line 4: a tab (the value line is a remark too)
+      " \t $traps\n"                    // line 6: an alias, blank and tab
+      "   $landscape2D\n"                // line 7: compared from column 2, but column 2 is blank
+      "   $notacard\n"                   // an indented remark
+      "    remark text\n"
+      " solvetimestep2D\n"              // a card: column 1 may hold any character
+      "1\n1 2 1e-9 1e-8 0.5\n"
+      "$ifimpact_ion\n7e5 1.2e6 1 1.5e6 2e6 1\n";
+  const auto r = f.read(deck);
+  EXPECT_EQ(r.status, 1) << r.console;  // the mandatory cards are missing
+  const std::string tail =
+      "\" after a blank or tab; a card word counts only from column 1, so the line is a remark "
+      "and is skipped";
+  for (const auto& [line, word] : {std::pair{3, "$ifschockley"}, std::pair{4, "$recombine"},
+                                   std::pair{6, "$traps"}, std::pair{7, "$landscape2D"}})
+    EXPECT_TRUE(test::has(r.console, " Warning: deck line " + std::to_string(line) +
+                                         " holds \"" + word + tail))
+        << line << "\n" << r.console;
+  size_t warnings = 0;
+  for (size_t p = r.console.find("Warning: deck line"); p != std::string::npos;
+       p = r.console.find("Warning: deck line", p + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 4u) << r.console;
+  const Settings& s = f.sim.settings;
+  EXPECT_FALSE(s.ifshockley);
+  EXPECT_FALSE(s.recombine);
+  EXPECT_FALSE(s.usetraps);
+  EXPECT_FALSE(s.landscape2d);
+  // The cards after the remarks are read.
+  EXPECT_TRUE(s.solvetimestep2d);
+  EXPECT_TRUE(s.ifimpaction);
 }
 
 TEST(DeckFrame, EndOfDeckStopsInOrder) {

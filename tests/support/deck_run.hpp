@@ -118,6 +118,18 @@ inline int run_binary(const std::string& args, std::string& console) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// Runs a shell command in the current directory; returns its exit status
+// (127: the command was not found), its output in `output`.
+inline int run_binary_command(const std::string& command, std::string& output) {
+  const std::string cmd = command + " > command.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream in("command.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  output = ss.str();
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
 // The numbers of a text table, one row per non-empty line, after `skip`
 // lines.
 inline std::vector<std::vector<double>> table_of(const std::string& text, size_t skip = 0) {

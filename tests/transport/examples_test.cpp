@@ -140,6 +140,51 @@ TEST(TransportExamples, PnDiodeReverseCurrentSaturates) {
   EXPECT_NEAR(reverse(10) / reverse(3), 1.0, 0.03);
 }
 
+// scripts/diode-current forms the current of the bundled pn diode from its
+// minority-carrier contact terms and the net recombination of ".Nsum",
+// I = q int(R - G) - Jnd - Jps. Without recombination it follows
+// J0 (exp(V/kT) - 1) at 0.05 V, where I is some 5e-16 A/cm and the terminal
+// current is lost in the rounding of the majority currents; with
+// Shockley-Read-Hall recombination the integral carries a large part of the
+// current, and I equals the terminal current wherever that is resolved.
+TEST(TransportExamples, DiodeCurrentBelowTheRoundingFloor) {
+  for (const bool srh : {false, true}) {
+    SCOPED_TRACE(srh ? "with recombination" : "no recombination");
+    test::ScratchDir dir(std::string("example-diode-current") + (srh ? "-srh" : ""));
+    test::copy_example(dir, "pn-diode");
+    std::ofstream(dir.path() / "pn-diode-forward.inp", std::ios::app)
+        << "$drainbias\n0.0 0.3 0.05\n" << (srh ? "$ifschockley\n" : "");
+    setenv("OMP_NUM_THREADS", "3", 0);
+    std::string console;
+    ASSERT_EQ(test::run_binary("pn-diode-forward.inp", console), 0) << console;
+    const std::string script =
+        std::string(SEMITRI_SOURCE_DIR) + "/scripts/diode-current pn-diode-forward";
+    const int rc = test::run_binary_command(script, console);
+    if (rc == 127) GTEST_SKIP() << "no python3 to run the script";
+    ASSERT_EQ(rc, 0) << console;
+    // Vg Vd Vs, the terminal current, q int(R - G), I.
+    const auto rows = table_of(console, 1);
+    ASSERT_EQ(rows.size(), 7u) << console;
+    const auto& top = rows.back();
+    EXPECT_NEAR(top[5] / top[3], 1.0, 1e-3);
+    if (!srh) {
+      const double j0 = top[5] / std::expm1(top[1] / kT);
+      for (const auto& r : rows) {
+        EXPECT_EQ(r[4], 0.0);
+        if (r[1] > 0.0) {
+          EXPECT_NEAR(r[5] / (j0 * std::expm1(r[1] / kT)), 1.0, 0.01) << "Vd " << r[1];
+        }
+      }
+      EXPECT_LT(rows[1][5], 1e-15);
+    } else {
+      for (size_t k = 5; k < rows.size(); ++k) {
+        EXPECT_NEAR(rows[k][5] / rows[k][3], 1.0, 0.01) << "Vd " << rows[k][1];
+        EXPECT_GT(rows[k][4], 0.3 * rows[k][5]) << "Vd " << rows[k][1];
+      }
+    }
+  }
+}
+
 // Sum of the terminal currents of a row (A per unit depth).
 double kirchhoff(const std::vector<double>& r) {
   return r[Jng] + r[Jnd] + r[Jns] - r[Jpg] - r[Jpd] - r[Jps];
@@ -258,6 +303,61 @@ TEST(TransportExamples, WideGapSchottkyDiodeUnderAGateBiasCarriesItsCurrent) {
     const double want = kQ * 100.0 * nc * emax * std::exp((0.3 - 1.0) / kT) * 1e-4;
     EXPECT_NEAR(-gate(3) / want, 1.0, 0.15);
   }
+}
+
+// The Schottky-diode example: n silicon (1e16 donors) under a 0.7 eV barrier
+// of code 22, swept forward by the gate. Its saturation current is the
+// thermionic-emission current A* T^2 exp(-phi/kT) (A* = 120 m, m = 1.08)
+// times the width, lowered by the diffusion through the depletion layer to
+// 1/(1 + vR/vD) of it (vR = A* T^2/(q Nc), vD = mu Emax at the contact). The
+// same device with an ohmic drain held at the barrier ($adddrainSB) gives
+// the diffusion-theory current q mu Nc Emax exp(-phi/kT) (exp(V/kT) - 1),
+// an order of magnitude more.
+TEST(TransportExamples, SchottkyDiodeFollowsThermionicEmission) {
+  const double nd = 1e16, phi = 0.7, mu = 1000.0, width = 1e-4;
+  const double eps = 11.7 * 8.85e-14;
+  const double nc = 4829363996718209.0 * std::pow(300.0, 1.5) * 1.08 * std::sqrt(1.08);
+  const double richardson = 120.0 * 1.08 * 300.0 * 300.0;  // A* T^2, A/cm^2
+  const double te = richardson * std::exp(-phi / kT) * width;
+  const double vbi = phi - kT * std::log(nc / nd);
+  auto emax = [&](double v) { return std::sqrt(2.0 * kQ * nd * (vbi - v - kT) / eps); };
+  const double vr = richardson / (kQ * nc);
+
+  test::ScratchDir dir("example-schottky");
+  const auto iv = run_deck(dir, "schottky-diode", "schottky-diode.inp", "schottky-diode");
+  ASSERT_EQ(iv.size(), 7u);
+  expect_converged(iv, 1e-7, 400);
+  auto current = [&](size_t k) { return iv[k][Jpg] - iv[k][Jng]; };  // into the device
+  for (size_t k = 1; k < iv.size(); ++k) {
+    const double v = iv[k][Vg];
+    // Kirchhoff, up to the rounding floor of the majority current at the
+    // ohmic contact (about 1e-14 A/cm here).
+    EXPECT_NEAR(current(k) + iv[k][Jps] - iv[k][Jns], 0.0, 1e-6 * current(k) + 1e-13)
+        << "Vg " << v;
+    const double saturation = current(k) / std::expm1(v / kT);
+    EXPECT_GT(saturation / te, 0.85) << "Vg " << v;
+    EXPECT_LT(saturation / te, 0.95) << "Vg " << v;
+    if (v < 0.15) {
+      EXPECT_NEAR(saturation / (te / (1.0 + vr / (mu * emax(v)))), 1.0, 0.01) << "Vg " << v;
+    }
+  }
+
+  // The drain contact held at the barrier, swept by the drain instead.
+  std::ofstream(dir.path() / "schottky-diode.set", std::ios::trunc)
+      << "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n1.5\n2.0\n$xdiv\n2\n$ydiv\n"
+         "30\n250\n$xd\n0.0 1.0\n0.0 1.0\n$contact\n4\n3\n$bottomcontactnum\n1\n";
+  std::ofstream(dir.path() / "schottky-diode.inp", std::ios::app)
+      << "$gatebias\n0.0 0.0 0.1\n$drainbias\n0.1 0.1 0.1\n$adddrainSB\n0.7\n$outfile\n"
+         "schottky-sb\n";
+  std::string console;
+  ASSERT_EQ(test::run_binary("schottky-diode.inp", console), 0) << console;
+  const auto sb = table_of(dir.read("schottky-sb.iv"), 1);
+  ASSERT_EQ(sb.size(), 1u);
+  const double diffusion =
+      kQ * mu * nc * emax(0.1) * std::exp(-phi / kT) * std::expm1(0.1 / kT) * width;
+  const double isb = sb[0][Jpd] - sb[0][Jnd];
+  EXPECT_NEAR(isb / diffusion, 1.0, 0.1);
+  EXPECT_GT(isb / current(2), 10.0);
 }
 
 }  // namespace
