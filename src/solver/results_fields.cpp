@@ -67,8 +67,8 @@ void gather_node_records(const Simulation& sim, FieldRecords& r) {
 }
 
 // The element values of ".jn", ".e", ".heat" and ".pulsee", and the heat
-// total. Mobility faults stop the run (after the node files when
-// `node_files_first` names them to be written first).
+// total. A mobility fault stops the run, after before_fault (when given)
+// has run.
 void gather_element_records(Simulation& sim, FieldRecords& r,
                             const std::function<void()>& before_fault) {
   const Mesh& m = sim.mesh;
@@ -77,7 +77,6 @@ void gather_element_records(Simulation& sim, FieldRecords& r,
   const int nelem = m.nelem;
   const size_t ne = static_cast<size_t>(nelem);
   r.nelem = nelem;
-  r.impaction = s.ifimpaction;
   r.jn.resize(ne * kJnReals);
   r.e.resize(ne * kEReals);
   r.heat.assign(s.thermaldiff ? ne * kHeatReals : 0, 0.0);

@@ -22,7 +22,6 @@ struct Simulation;
 struct FieldRecords {
   std::string base;          // outfilename.biastag
   int nnode = 0, nelem = 0;
-  bool impaction = false;
   std::vector<double> fet;   // 21 reals per node
   std::vector<int> region;   // the last column of ".fet"
   std::vector<double> pulsevc, jn, e, heat, pulsee;  // empty when not written
