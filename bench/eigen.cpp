@@ -16,13 +16,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "../tests/quantum/eigen_fixture.hpp"
+#include "bench_main.hpp"
 #include "quantum/feast_layer.hpp"
 
 namespace semitri {
@@ -84,16 +84,12 @@ void arnoldi(benchmark::State& st) {
   Simulation& sim = p.rig.sim;
   sim.settings.eigensetting = true;
   sim.settings.neigel = 20;
-  const auto dir = std::filesystem::temp_directory_path() / "semitri-bench-eigen";
-  std::filesystem::create_directories(dir);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  // The driver writes its two files into the working directory, the
+  // process's own scratch folder (see main).
   for (auto _ : st) {
     p.rig.console.str("");
     arpackelectron(sim, 0.0, 6.5 * p.osc.hw, 0.0);
   }
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
   st.counters["nodes"] = p.rig.n();
   st.counters["states"] = sim.boundstates.nelfound;
   st.counters["peak_MB"] = peak_memory_mb();
@@ -133,4 +129,6 @@ BENCHMARK(dense)->Name("Dense")->Arg(30)->Arg(44)
 }  // namespace
 }  // namespace semitri
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return semitri::bench::run_in_scratch_folder(argc, argv, "eigen");
+}

@@ -14,13 +14,17 @@ namespace semitri {
 
 struct Simulation;
 
-// Adds the operator T(i, j) = A (dNi/dx dNj/dx + dNi/dy dNj/dy)
-// + (1 + d_ij) (A / 12) k_j^2 into a.val, k_j = 2 pi n(r_j) / cavitypar with
-// r_j the region of the column's node, and nothing but zeros into a.val2.
+// Adds, triangle by triangle, the operator T(i, j) = A (dNi/dx dNj/dx +
+// dNi/dy dNj/dy) + (1 + d_ij) (A / 12) k_t^2 into a.val and the second matrix
+// B(i, j) = (1 + d_ij) (A / 12) k_t^2 into a.val2, k_t^2 the mean over the
+// triangle's vertices of (2 pi n(r) / cavitypar)^2, r the node's region. Both
+// are symmetric and B is positive definite when every index is positive; the
+// eigenvalues are 1 + (k_mode / k)^2.
 void assemble_cavity(std::ostream& out, const Settings& s, const Mesh& mesh, sprsmatrix& a);
 
-// Solves the assembled operator over [emin, emax] with neigel subspace
-// vectors and writes the two files.
+// Solves the assembled pencil over [emin, emax] with neigel subspace
+// vectors and writes the two files; a failed solve, or one that keeps no
+// mode, stops the run (status 1) without writing them.
 void feastcavity(Simulation& sim, double emin, double emax, int& info);
 
 // cavitysolve (the run's stage, declared with the stages) assembles and calls

@@ -1,17 +1,25 @@
 // The cavity-mode run.
 //
-// The operator is the one the run has always assembled: the Laplacian
-// stiffness plus the consistent mass of each triangle with every column
-// scaled by the square of its own node's wave number, and a second matrix
-// that receives only zeros. That pencil is no symmetric-definite problem (the
-// second matrix is zero, the operator is not symmetric where the index
-// changes), so the eigensolver refuses it with its "B not positive definite"
-// status, no mode is kept and both files are written empty.
+// The wave operator of each triangle is the Laplacian stiffness plus its
+// consistent mass scaled by k^2, and the second matrix is that mass term
+// alone:
+//   T(i, j) = A (dNi/dx dNj/dx + dNi/dy dNj/dy) + (1 + d_ij) (A / 12) k_t^2
+//   B(i, j) = (1 + d_ij) (A / 12) k_t^2
+// with one k_t^2 per triangle, the mean of k^2 = (2 pi n / cavitypar)^2 over
+// its three vertices. Both matrices are then symmetric, element by element,
+// also where the index changes from one region to the next, and B is
+// positive definite. T u = lambda B u is the Helmholtz problem
+// -div grad u = (lambda - 1) k^2 u with zero normal derivative on the outer
+// boundary: lambda = 1 + (k_mode / k)^2, where k_mode = 2 pi / lambda_mode
+// is the free-space wave number of the mode and k the one of cavitypar, so
+// the fixed window [0, 2] holds the modes from the uniform one (lambda = 1)
+// up to resonance at the wavelength cavitypar.
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/stop.hpp"
 #include "numerics/sprs_entry.hpp"
 #include "quantum/bound_state.hpp"
 #include "quantum/cavity.hpp"
@@ -26,18 +34,20 @@ void assemble_cavity(std::ostream& out, const Settings& s, const Mesh& mesh, spr
   const double twopi = 6.283185307179586;
   for (int e = 1; e <= mesh.nelem; ++e) {
     int node[3];
-    double dx[3], dy[3], k2[3];
+    double dx[3], dy[3];
     const double area = triangle_gradients(mesh, e, node, dx, dy);
+    double k2 = 0.0;
     for (int v = 0; v < 3; ++v) {
       const double k = twopi * s.cavityindex(mesh.noderegion(node[v])) / s.cavitypar;
-      k2[v] = k * k;
+      k2 += k * k;
     }
+    k2 /= 3.0;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         const double stiff = area * (dx[i] * dx[j] + dy[i] * dy[j]);
-        const double t = stiff + (i == j ? 2.0 : 1.0) * (area / 12.0) * k2[j];
-        sprsadd(out, node[i], node[j], a, t);
-        sprsadd2(out, node[i], node[j], a, 0.0);
+        const double mass = (i == j ? 2.0 : 1.0) * (area / 12.0) * k2;
+        sprsadd(out, node[i], node[j], a, stiff + mass);
+        sprsadd2(out, node[i], node[j], a, mass);
       }
   }
 }
@@ -49,8 +59,21 @@ void feastcavity(Simulation& sim, double emin, double emax, int& info) {
   const int m0 = sim.settings.neigel;
   const WindowStates st = contour_states(t, emin, emax, m0);
   info = st.info;
-  const bool failed = st.failed();
   const int m = st.m;
+  // The uniform mode (lambda = 1) lies in every window that reaches 1, so a
+  // solve that keeps no mode has failed, whatever its status says: the run
+  // stops rather than leave empty files behind as if they were its result.
+  if (st.failed() || m == 0) {
+    say(sim.out, "Error info in feast cavity eigen solver", info);
+    if (info == -3)
+      say(sim.out, "The second matrix of the cavity problem is not positive definite"
+                   " (a region without refractive index?)");
+    else if (info == 201)
+      say(sim.out, "The subspace size neigel =", m0, "of $eigensetting exceeds the", n,
+          "nodes of the mesh");
+    stop_run(sim.out, {"No cavity mode is computed and no cavity file is written, Program stop"},
+             1);
+  }
   if (bs.eigenel.extent() != m0) bs.eigenel.allocate(m0);
   bs.wavel.allocate(n, m0);
   for (int k = 1; k <= m0; ++k) bs.eigenel(k) = k <= m ? st.e[k - 1] : 0.0;
@@ -58,11 +81,11 @@ void feastcavity(Simulation& sim, double emin, double emax, int& info) {
     std::copy(window_column(st, n, k), window_column(st, n, k) + n, bs.wavel.ptr(1, k));
   if (info != 0) {
     say(sim.out, "Error info in feast cavity eigen solver", info);
-    if (info == -3)
-      say(sim.out, "The second matrix of the cavity problem is not positive definite:"
-                   " no mode is computed and the cavity files are empty");
-    else if (failed)
-      say(sim.out, "The eigen solver failed: no mode is computed and the cavity files are empty");
+    if (info == 3)
+      say(sim.out, "The window holds more than", m0, "modes: the lowest", m,
+          "are kept ($eigensetting sets the number)");
+    else if (info == 2)
+      say(sim.out, "The eigen solver did not converge: the modes are those of its last loop");
   } else {
     say(sim.out, "Cavity eigen value found ", m);
   }

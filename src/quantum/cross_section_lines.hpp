@@ -89,7 +89,8 @@ bool grid_index(double q, int n, int& j);
 void calwave2(Simulation& sim, double vg, double vs, double vd);
 
 // Stops the run unless the probe depth schrodnpar(3) of the side-file
-// record lies on the line (0 to schrodnpar(1)).
+// record lies on the line (0 to schrodnpar(1)); the deck reader checks it
+// once the deck is read.
 void check_probe_depth(Simulation& sim);
 
 }  // namespace semitri

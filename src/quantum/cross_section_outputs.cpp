@@ -110,8 +110,8 @@ void pair_spectra(Simulation& sim, std::ofstream& ovfile, const char* ovlayout, 
                   int n, double dy, const Band& el, const Array1<double>& me,
                   const Array1<double>& efn, const Band& hole, const Array1<double>& mh,
                   const Array1<double>& efp, double pol,
-                  Array1<double>& spl, Array1<double>& sg, Array2<double>& pltab,
-                  Array2<double>& gaintab) {
+                  Array1<double>& spl, Array1<double>& sg, LineSpectra& pltab,
+                  LineSpectra& gaintab) {
   const Settings& s = sim.settings;
   for (int ie = 1; ie <= el.nst; ++ie) {
     const double meavg = state_mean(el.psi, ie, dy, n, me);
@@ -127,14 +127,36 @@ void pair_spectra(Simulation& sim, std::ofstream& ovfile, const char* ovlayout, 
       p.fh = state_mean(hole.psi, ih, dy, n, efp);
       p.de = p.ee - p.eh;
       write_record(ovfile, ovlayout, {l, x, ie, ih, p.ee, p.fe, p.eh, p.fh, p.de, p.ov});
-      const SpectralWindow w = calculatepl(spl, p, s, kSpecPoints);
-      for (int k = w.lo; k <= w.hi; ++k) pltab(k, l) += spl(k);
-      if (s.ifcalculategain) {
-        const SpectralWindow wg = calculategain(sg, p, pol, s.qwwidth * 1e-10, s, kSpecPoints);
-        for (int k = wg.lo; k <= wg.hi; ++k) gaintab(k, l) += sg(k);
-      }
+      pltab.add(l, spl, calculatepl(spl, p, s, kSpecPoints));
+      if (s.ifcalculategain)
+        gaintab.add(l, sg, calculategain(sg, p, pol, s.qwwidth * 1e-10, s, kSpecPoints));
     }
   }
+}
+
+// The lines on which a band's grid cannot hold the whole energy window
+// (grid_band_below_window): the first of them and how many there are.
+struct CoarseBand {
+  const char* name;
+  int first = 0, count = 0;
+  double x = 0.0;
+  void note(int l, double xl) {
+    if (count++ == 0) {
+      first = l;
+      x = xl;
+    }
+  }
+};
+
+void warn_coarse_band(Simulation& sim, const CoarseBand& b, int nl, double dy) {
+  if (b.count == 0) return;
+  say(sim.out, std::string("Warning: on cross-section line ") + std::to_string(b.first) +
+                   " (x = " + free_item(b.x * 1e4) + " um) the " + b.name +
+                   " band of the grid (point step " + free_item(dy * 1e7) +
+                   " nm) ends below the top of the line's potential range, as on " +
+                   std::to_string(b.count) + " of the " + std::to_string(nl) +
+                   " lines: states bound by the top of that band belong to the grid and are"
+                   " dropped; a larger point count nschpoint of $outputwave resolves the band");
 }
 
 }  // namespace
@@ -183,7 +205,7 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   // Per-line tables, one column per line.
   Array1<double> xline(nl), ecref(nl), efref(nl);
   Array2<int> counts(3, nl);
-  Array2<double> pltab(kSpecPoints, nl), gaintab(kSpecPoints, s.ifcalculategain ? nl : 0);
+  LineSpectra pltab(kSpecPoints, nl), gaintab(kSpecPoints, s.ifcalculategain ? nl : 0);
   Array1<double> spl(kSpecPoints), sg(kSpecPoints);
   Band el, hh, lh;
   for (Band* b : {&el, &hh, &lh}) {
@@ -193,6 +215,7 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   Array2<double> prof;
   Array1<double> ec(n), ev(n), me(n), mhh(n), mlh(n), efn(n), efp(n);
   const LineColumns columns(mesh);
+  CoarseBand coarse[3] = {{"electron"}, {"heavy-hole"}, {"light-hole"}};
 
   for (int l = 1; l <= nl; ++l) {
     const AnchorLine& line = lines[static_cast<size_t>(l - 1)];
@@ -224,6 +247,9 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
       efp(j) = prof(j, kEfp);
     }
 
+    if (grid_band_below_window(n, me, ec, dy, 1.0)) coarse[0].note(l, x);
+    if (grid_band_below_window(n, mhh, ev, dy, -1.0)) coarse[1].note(l, x);
+    if (grid_band_below_window(n, mlh, ev, dy, -1.0)) coarse[2].note(l, x);
     el.nst = hh.nst = lh.nst = kMaxLineStates;
     schrod(n, me, ec, el.psi, el.e, el.nst, dy, line.endflag);
     schrod_hole(n, mhh, ev, hh.psi, hh.e, hh.nst, dy, line.endflag);
@@ -270,6 +296,8 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
                  me, efn, lh, mlh, efp, s.gainpol2, spl, sg, pltab, gaintab);
   }
 
+  for (const CoarseBand& b : coarse) warn_coarse_band(sim, b, nl, dy);
+
   SpectraFiles sf{f.pl, f.plnm, s.ifcalculategain ? &f.gain : nullptr, f.peak};
   write_spectra(sf, pltab, gaintab, xline, kSpecPoints, vg, vd, vs);
 
@@ -283,10 +311,13 @@ void crosssectionschrod(Simulation& sim, double vg, double vs, double vd) {
   for (int l = 1; l <= nl; ++l)
     write_record(f.fee, "(5(ES14.5E3,1X))",
                  {xline(l) / 1e-4, fef(l), fec(l), efref(l), ecref(l)});
+  // The per-line records only for fewer lines than the x grid count of the
+  // structured mesh (0 for a mesh read from a file).
   write_record(f.info, "(2(I5,1X),ES14.5E3)", {nl, s.nschpoint, dy});
-  for (int l = 1; l <= nl; ++l)
-    write_record(f.info, "(ES14.5E3,3(1X,I5))",
-                 {xline(l), counts(1, l), counts(2, l), counts(3, l)});
+  if (nl < sim.structured.meshgenint1)
+    for (int l = 1; l <= nl; ++l)
+      write_record(f.info, "(ES14.5E3,3(1X,I5))",
+                   {xline(l), counts(1, l), counts(2, l), counts(3, l)});
 
   close_files(sim, f);
   say(sim.out, "End of calculating 1D cross section Schrodinger equations");

@@ -60,7 +60,8 @@ void line_states(int n, const Array1<double>& m, const Array1<double>& v, Array2
   // on (the preset identity columns are no wave functions): only the states
   // before it are kept.
   count = tridiag_valid_count(count, ierr, n);
-  const int kept = spuriousremove(w, count, n, dx, z, 3, endflag);
+  int kept = spuriousremove(w, count, n, dx, z, 3, endflag);
+  kept = gridbandremove(w, kept, n, dx, z, m, v, sign);
   nst = std::max(0, std::min(kept, wanted));
   for (int k = 1; k <= nst; ++k) {
     e(k) = w(k);
@@ -95,6 +96,48 @@ int spuriousremove(Array1<double>& w, int mcount, int n, double dx, Array2<doubl
     for (int i = 1; i <= n; ++i) z(i, kept) = z(i, k);
   }
   return kept;
+}
+
+int gridbandremove(Array1<double>& w, int mcount, int n, double dx, Array2<double>& z,
+                   const Array1<double>& m, const Array1<double>& v, double sign) {
+  if (mcount < 1 || n < 1) return std::max(0, mcount);
+  const double u = line_kinetic_unit(dx);
+  int kept = 0;
+  for (int k = 1; k <= mcount; ++k) {
+    // The weight in the top quarter of the grid's band or above it, and the
+    // weights where the state lies above the band top and below the band
+    // bottom (the two kinds of points where it decays).
+    double total = 0.0, high = 0.0, above = 0.0, below = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const double p = z(i, k) * z(i, k);
+      const double bottom = sign * v(i), width = 4.0 * u / m(i);
+      total += p;
+      if (w(k) > bottom + 0.75 * width) high += p;
+      if (w(k) > bottom + width)
+        above += p;
+      else if (w(k) < bottom)
+        below += p;
+    }
+    if (high > 0.5 * total && above > below) continue;
+    ++kept;
+    if (kept == k) continue;
+    w(kept) = w(k);
+    for (int i = 1; i <= n; ++i) z(i, kept) = z(i, k);
+  }
+  return kept;
+}
+
+bool grid_band_below_window(int n, const Array1<double>& m, const Array1<double>& v, double dx,
+                            double sign) {
+  if (n < 1) return false;
+  const double u = line_kinetic_unit(dx);
+  double top = 0.0, window = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double t = sign * v(i) + 4.0 * u / m(i);
+    top = i == 1 ? t : std::min(top, t);
+    window = i == 1 ? sign * v(i) : std::max(window, sign * v(i));
+  }
+  return top < window;
 }
 
 void schrod(int n, const Array1<double>& m, const Array1<double>& v, Array2<double>& psi,

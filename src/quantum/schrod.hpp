@@ -19,7 +19,8 @@ inline double line_kinetic_unit(double dx) { return kHbar2 / (kTwoM0 * dx * dx);
 // the conduction-band energy (eV). nst: on entry the most states wanted, on
 // return the number delivered: the lowest eigenvalues in [min v, max v)
 // whose states do not reach the end windows of the line (the last 4 points,
-// and with endflag 1 also the first 3). e(1..nst) ascending, psi(1..n, k)
+// and with endflag 1 also the first 3) and are no states of the grid's own
+// band (gridbandremove). e(1..nst) ascending, psi(1..n, k)
 // normalised to sum psi^2 dx = 1 (cm^-1/2). psi and e are sized by the
 // routine (n rows, n columns; n entries) when they are not already.
 void schrod(int n, const Array1<double>& m, const Array1<double>& v, Array2<double>& psi,
@@ -39,5 +40,29 @@ void schrod_hole(int n, const Array1<double>& m, const Array1<double>& v, Array2
 // nb = 0 keeps every state.
 int spuriousremove(Array1<double>& w, int mcount, int n, double dx, Array2<double>& z, int nb,
                    int endflag);
+
+// Drops the states that belong to the grid rather than to the profile. The
+// grid's own band at point i spans sign v(i) to sign v(i) + 4u/m(i) (u the
+// kinetic unit of dx). A state of the profile is bound by the bottom of
+// that band: it decays where its eigenvalue w lies below sign v. A state
+// bound by its top instead decays where w lies above sign v + 4u/m, and
+// over most of its weight it lies in the top quarter of the band (above
+// sign v + 3u/m), where it alternates in sign from point to point with
+// fewer than three points per wavelength; it vanishes on a finer grid. A
+// state with both marks (more than half its weight in the top quarter or
+// above, and more weight above the band top than below the band bottom) is
+// dropped. Works on
+// the first mcount columns of z and their eigenvalues w (sign +1 electrons,
+// -1 holes on the inverted axis); the kept states move to the front in
+// order; returns their count.
+int gridbandremove(Array1<double>& w, int mcount, int n, double dx, Array2<double>& z,
+                   const Array1<double>& m, const Array1<double>& v, double sign);
+
+// True when the top of the grid's band, sign v + 4u/m, lies somewhere on the
+// line below the largest sign v, the top of the energy window: then states
+// of the grid can lie in the window, and a finer grid is needed to resolve
+// the band.
+bool grid_band_below_window(int n, const Array1<double>& m, const Array1<double>& v, double dx,
+                            double sign);
 
 }  // namespace semitri

@@ -31,7 +31,6 @@ void schrodpoisson(Simulation& sim, double& err, double vg, double vs, double vd
   err = 1.0;
   xs.quantumdensity = false;
   if (tol >= 1.0) return;
-  check_probe_depth(sim);
   // The side file starts anew at every bias point: the field files of the
   // classical iteration took its output channel.
   xs.sidefileopen = false;

@@ -93,10 +93,34 @@ double spectrum_wavelength(int k) {
   return 1884955644.607544 / (k * (1.6e-19 * kSpecStep) / 1.054e-34) * 1e9;
 }
 
-void write_spectra(SpectraFiles& f, const Array2<double>& pl, const Array2<double>& gain,
+LineSpectra::LineSpectra(int nspecpoint, int lines)
+    : n_(nspecpoint), col_(static_cast<size_t>(std::max(lines, 0))) {}
+
+bool LineSpectra::any() const {
+  for (const Array1<double>& c : col_)
+    if (c.allocated()) return true;
+  return false;
+}
+
+void LineSpectra::add(int l, const Array1<double>& s, SpectralWindow w) {
+  bool content = false;
+  for (int k = w.lo; k <= w.hi && !content; ++k) content = s(k) != 0.0;
+  if (!content) return;
+  Array1<double>& c = col_[static_cast<size_t>(l - 1)];
+  if (!c.allocated()) c.allocate(n_);
+  for (int k = w.lo; k <= w.hi; ++k) c(k) += s(k);
+}
+
+void write_spectra(SpectraFiles& f, const LineSpectra& pl, const LineSpectra& gain,
                    const Array1<double>& xline, int nspecpoint, double vg, double vd,
                    double vs) {
   const int nl = xline.extent();
+  // The lines that hold a spectrum, in line order.
+  std::vector<int> plines, glines;
+  for (int l = 1; l <= nl; ++l) {
+    if (pl.has(l)) plines.push_back(l);
+    if (f.gain && gain.has(l)) glines.push_back(l);
+  }
   write_record(f.pl, "(I5,1X,I8,1X)", {nl, nspecpoint});
   write_record(f.plnm, "(I5,1X,I8,1X)", {nl, nspecpoint});
   const char* device = "('-1.0e100 ',3(ES14.5E3,1X))";
@@ -104,11 +128,11 @@ void write_spectra(SpectraFiles& f, const Array2<double>& pl, const Array2<doubl
   for (int k = 1; k <= nspecpoint; ++k) {
     const double e = k * kSpecStep;
     double p = 0.0;
-    for (int l = 1; l <= nl; ++l) p += pl(k, l);
+    for (int l : plines) p += pl(k, l);
     write_record(f.pl, device, {e, p});
     if (f.gain) {
       double g = 0.0;
-      for (int l = 1; l <= nl; ++l) g += gain(k, l);
+      for (int l : glines) g += gain(k, l);
       // With no line there is no gain to average.
       write_record(*f.gain, device, {e, nl > 0 ? g / nl : 0.0});
     }
@@ -128,16 +152,22 @@ void write_spectra(SpectraFiles& f, const Array2<double>& pl, const Array2<doubl
     if (std::abs(pn(k) - half) < std::abs(pn(k2) - half)) k2 = k;
   write_record(f.peak, "(5(ES14.5E3,1X))",
                {vg, vd, vs, lambda(kp), pn(kp), lambda(k2) - lambda(k1)});
+  // Blocks of zeros, without any pair spectrum to show, would fill the
+  // files with nspecpoint records per line (some hundred megabytes for a few
+  // hundred lines) that say nothing.
   const char* row = "(3(ES14.5E3,1X))";
+  const bool plblocks = !plines.empty(), gainblocks = !glines.empty();
+  if (!plblocks && !gainblocks) return;
   for (int l = 1; l <= nl; ++l) {
     for (int k = 1; k <= nspecpoint; ++k) {
       const double e = k * kSpecStep;
-      write_record(f.pl, row, {xline(l), e, pl(k, l)});
-      if (f.gain) write_record(*f.gain, row, {xline(l), e, gain(k, l)});
-      write_record(f.plnm, row,
-                   {xline(l), lambda(k),
-                    pl(k, l) * 1.884955644607544e18 / (lambda(k) * lambda(k)) * 1.054e-34 /
-                        1.6e-19});
+      if (plblocks) write_record(f.pl, row, {xline(l), e, pl(k, l)});
+      if (gainblocks) write_record(*f.gain, row, {xline(l), e, gain(k, l)});
+      if (plblocks)
+        write_record(f.plnm, row,
+                     {xline(l), lambda(k),
+                      pl(k, l) * 1.884955644607544e18 / (lambda(k) * lambda(k)) * 1.054e-34 /
+                          1.6e-19});
     }
   }
 }

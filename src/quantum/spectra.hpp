@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "common/array.hpp"
 
@@ -43,19 +44,43 @@ SpectralWindow calculategain(Array1<double>& g, const PairStates& p, double pol,
 // Wavelength (nm) of grid point k.
 double spectrum_wavelength(int k);
 
-// The spectra per line (nspecpoint rows, one column per line) summed into
-// the device spectra and written: ".1dPL" and ".1dPLnm" (header, device
-// records, then the block of each line), ".1dgain" when gain is on (device
-// records with the line-averaged gain, then the blocks), and two records of
-// the luminescence peak appended to ".1DPLpeak". xline(L) is the x of line
-// L (cm).
+// The spectrum of every line of a bias point, nspecpoint values each. A
+// line holds storage only once a pair has added a value other than 0 to it
+// (without $eigencalEl, or without bound pairs, no line does): the
+// spectrum of a line without storage is 0 everywhere.
+class LineSpectra {
+ public:
+  LineSpectra(int nspecpoint, int lines);
+  int lines() const { return static_cast<int>(col_.size()); }
+  bool has(int l) const { return col_[static_cast<size_t>(l - 1)].allocated(); }
+  bool any() const;
+  // Value k of line l.
+  double operator()(int k, int l) const {
+    return has(l) ? col_[static_cast<size_t>(l - 1)](k) : 0.0;
+  }
+  // Adds s(w.lo .. w.hi) into line l (nothing when they are all 0).
+  void add(int l, const Array1<double>& s, SpectralWindow w);
+
+ private:
+  int n_;
+  std::vector<Array1<double>> col_;
+};
+
+// The spectra per line summed into the device spectra and written:
+// ".1dPL" and ".1dPLnm" (header, device records, then the block of each
+// line), ".1dgain" when gain is on (device records with the line-averaged
+// gain, then the blocks), and two records of the luminescence peak appended
+// to ".1DPLpeak". The blocks of the lines are written only when some line
+// has a spectrum (luminescence for ".1dPL" and ".1dPLnm", gain for
+// ".1dgain"), all of them then, with zeros for the lines without one.
+// xline(L) is the x of line L (cm).
 struct SpectraFiles {
   std::ostream& pl;
   std::ostream& plnm;
   std::ostream* gain;  // null without gain
   std::ostream& peak;
 };
-void write_spectra(SpectraFiles& f, const Array2<double>& pl, const Array2<double>& gain,
+void write_spectra(SpectraFiles& f, const LineSpectra& pl, const LineSpectra& gain,
                    const Array1<double>& xline, int nspecpoint, double vg, double vd,
                    double vs);
 

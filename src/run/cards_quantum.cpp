@@ -223,6 +223,13 @@ void card_solvecavitymode(DeckReader& rd, Simulation& sim) {
     rd.status = sti;
     write_record(rd.out, "(ES14.5E3,1X)", {s.cavityindex(i)});
     if (sti != 0) rd.row_error(err_values, i);
+    // The second matrix of the cavity problem is the k^2-weighted mass
+    // matrix, definite only when every region has a wave number.
+    if (sti == 0 && !(s.cavityindex(i) > 0.0)) {
+      say(rd.out, "Error in $solvecavitymode: the refractive index", s.cavityindex(i),
+          "of region", i, "must be positive, Program stop");
+      stop_run(1);
+    }
   }
 }
 

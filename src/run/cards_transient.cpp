@@ -11,6 +11,7 @@
 #include "common/stop.hpp"
 #include "run/cards.hpp"
 #include "run/simulation.hpp"
+#include "transient/transient.hpp"
 
 namespace semitri {
 
@@ -72,6 +73,7 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
     stop_run(1);
   }
 
+  double start = 0.0;  // the nominal start of the segment: the durations before it
   for (int k = 1; k <= n; ++k) {
     rd.read_row(kTimeRowWidth);
     // A segment whose row cannot be read in full would run on values it
@@ -140,6 +142,15 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
           "and the time step", *dt, ", which give no valid step count, Program stop");
       stop_run(1);
     }
+    // A step that the time cannot resolve at the segment's start leaves the
+    // time where it is, and the segment would never end.
+    if (start + *dt == start) {
+      say(rd.out, "Error in $solvetimestep2D: the time step of segment", k, "is", *dt,
+          ", below the resolution of the time at the segment's start (", start,
+          "s, where a step must be at least", resolution_step(start), "s), Program stop");
+      stop_run(1);
+    }
+    start += *dur;
   }
   // A first segment of types 7 or 8 keeps the sweeps before the transient
   // in the dark.

@@ -10,6 +10,7 @@
 #include "common/constants.hpp"
 #include "common/stop.hpp"
 #include "materials/statistics.hpp"
+#include "quantum/cross_section_lines.hpp"
 #include "rcwa/rcwa_driver.hpp"
 #include "run/card_table.hpp"
 #include "run/deck_reader.hpp"
@@ -198,6 +199,9 @@ void read_deck(Simulation& sim, std::istream& in) {
   // The exciton solve reads the per-region table of $2Dexcitonpar.
   if (s.call2dexciton && !s.excitonpar.allocated())
     stop_run(sim.out, {"Error, $call2Dexciton needs the table of $2Dexcitonpar"}, 1);
+  // The probe point of the Schrodinger-Poisson loop must lie on its lines:
+  // checked on the deck's last line values, before any bias point is solved.
+  if (s.useschrodn) check_probe_depth(sim);
   // The Auger terms belong to the recombination stage that $recombine
   // switches on.
   if (s.useauger && !s.recombine)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -21,6 +23,10 @@
 namespace semitri {
 
 namespace {
+
+// A negative ion density above this share of the species' peak is more than
+// rounding.
+constexpr double kIonRounding = 1e-12;
 
 // The shape-function average of the drift velocity: one third, as the
 // single-precision constant of the assembly.
@@ -134,7 +140,8 @@ void ion_species_step(Simulation& sim, int s, int k, int ionstep, Array1<double>
   IonState& ions = sim.ions;
   for (int i = 1; i <= m.nnode; ++i) x(i) = ions.iondens(i, s);
   sprsax_dp(sim.out, sys.sprselectron, x, y);
-  int bad = 0;
+  int low = 0;  // the node of the most negative density
+  double peak = 0.0;
   for (int i = 1; i <= m.nnode; ++i) {
     const double vol = sys.rhsload(i);
     // A node on no triangle has no volume and no flux: its ions stay.
@@ -143,23 +150,42 @@ void ion_species_step(Simulation& sim, int s, int k, int ionstep, Array1<double>
       continue;
     }
     x(i) = ions.iondens(i, s) * vol;
-    ions.iondensnew(i, s) = (x(i) + y(i)) / vol;
-    if (bad == 0 && !(ions.iondensnew(i, s) >= 0.0)) bad = i;
+    const double c = (x(i) + y(i)) / vol;
+    ions.iondensnew(i, s) = c;
+    if (!std::isfinite(c))
+      stop_run(sim.out,
+               {"Error! The ion step " + std::to_string(ionstep) + " (stage " +
+                    std::to_string(k) + ", species " + std::to_string(s) +
+                    ") gives the ion density " + free_item(c) + " cm^-3 at node " +
+                    std::to_string(i) + " (x= " + free_item(m.xnode(i)) +
+                    " cm, y= " + free_item(m.ynode(i)) + " cm).",
+                "The explicit ion steps have grown without bound, as they do at a time step "
+                "beyond their stability limit on the smallest triangles; use a shorter time step "
+                "for stage " + std::to_string(k) + " of $Withionmove."},
+               1);
+    peak = std::max(peak, c);
+    if (c < 0.0 && (low == 0 || c < ions.iondensnew(low, s))) low = i;
   }
-  // The explicit step is stable only for time steps below the diffusion time
-  // of the smallest triangles; beyond it the densities oscillate and turn
-  // negative.
-  if (bad != 0)
-    stop_run(sim.out,
-             {"Error! The ion step " + std::to_string(ionstep) + " (stage " +
-                  std::to_string(k) + ", species " + std::to_string(s) +
-                  ") gives the ion density " + free_item(ions.iondensnew(bad, s)) +
-                  " cm^-3 at node " + std::to_string(bad) + " (x= " + free_item(m.xnode(bad)) +
-                  " cm, y= " + free_item(m.ynode(bad)) + " cm).",
-              "The explicit ion step is unstable: use a time step smaller than " +
-                  free_item(sim.settings.ionstagedt(k)) + " s for stage " + std::to_string(k) +
-                  " of $Withionmove (or a finer mesh where the field is strong)."},
-             1);
+  // Negative densities are kept as they are: the Galerkin drift undershoots
+  // ahead of a steep ion front whatever the time step. One warning per
+  // species tells of the first that is more than rounding against the peak.
+  if (low == 0) return;
+  const double c = ions.iondensnew(low, s);
+  if (!(-c > kIonRounding * peak)) return;
+  std::vector<char>& warned = ions.negativewarned;
+  if (warned.size() <= static_cast<size_t>(s)) warned.resize(static_cast<size_t>(s) + 1, 0);
+  if (warned[static_cast<size_t>(s)]) return;
+  warned[static_cast<size_t>(s)] = 1;
+  say(sim.out, "Warning! The ion step " + std::to_string(ionstep) + " (stage " +
+                   std::to_string(k) + ", species " + std::to_string(s) +
+                   ") gives the ion density " + free_item(c) + " cm^-3 at node " +
+                   std::to_string(low) + " (x= " + free_item(m.xnode(low)) +
+                   " cm, y= " + free_item(m.ynode(low)) + " cm), against the peak " +
+                   free_item(peak) + " cm^-3 of the species.");
+  say(sim.out, "The explicit step's Galerkin drift undershoots ahead of steep ion fronts; "
+               "negative densities are written as they are (once they grow from step to step, "
+               "the time step is beyond the stability limit of the explicit step). This "
+               "warning is not repeated for the species.");
 }
 
 void ionmovesolve(Simulation& sim, double& vg, double& vs, double& vd) {

@@ -66,8 +66,9 @@ void fillion(Simulation& sim, int s, int k);
 
 // One explicit step of species s with the matrix of fillion: iondensnew =
 // iondens + dt K iondens / V. x and y are work vectors of nnode values. A
-// negative or non-finite density stops the run, naming the ion step
-// `ionstep`, the stage and the node.
+// non-finite density stops the run, naming the ion step `ionstep`, the stage
+// and the node; negative densities are kept, and the first that is more than
+// rounding against the species' peak gets one warning per species.
 void ion_species_step(Simulation& sim, int s, int k, int ionstep, Array1<double>& x,
                       Array1<double>& y);
 

@@ -21,6 +21,7 @@ void assignionparameter(Simulation& sim) {
   ions.iondens.allocate(nn, nsp);
   ions.iondensnew.allocate(nn, nsp);
   ions.ionmobelem.allocate(ne, nsp);
+  ions.negativewarned.assign(static_cast<size_t>(nsp) + 1, 0);
 
   for (int e = 1; e <= ne; ++e) {
     const int r = pointregion(s, m, e, false);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/array.hpp"
 
@@ -32,6 +33,10 @@ void start_transient_state(Simulation& sim);
 // unknown codes). Returns true for the dark code 4.
 bool segment_waveform(const Settings& s, int k, double t, double prev, double& value,
                       double& lightscale);
+
+// The spacing of the doubles at the time t (s): a step below half of it
+// leaves t + dt at t.
+double resolution_step(double t);
 
 // The piece of a snapshot name for snapshot n at time t: n and t as
 // "(Ik,'.',ES11.5)" with k the digits of n (1 to 4), trailing blanks
@@ -86,6 +91,17 @@ void ddtimesolvehole(Simulation& sim, int istep);
 // to phi, as carrier fluxes per second and unit depth.
 void contactcurrentntime(Simulation& sim, const Array1<double>& phi);
 void contactcurrentptime(Simulation& sim, const Array1<double>& phi);
+
+// The longest time step for which the explicit space charge of the Poisson
+// step is stable: twice the shortest dielectric relaxation time
+// eps / (q (n mu_n + p mu_p)) over the triangles, from the node densities
+// in place and the triangle mobilities (s); infinity when nothing conducts.
+double explicit_charge_limit(Simulation& sim);
+
+// The lines that set the present segment's time step against the stability
+// limit of the explicit space charge, for the messages of a step that
+// fails (a second line with the remedy when the step exceeds the limit).
+std::vector<std::string> charge_limit_lines(Simulation& sim);
 
 // Terminal family of a contact code in the transient: 1 source, 2 drain,
 // 3 gate, 4 base, 5 reference, 6 other, 0 none. Codes 27, 37 and 47 count

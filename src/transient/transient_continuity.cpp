@@ -43,12 +43,18 @@ double step_length(const Simulation& sim) {
   return dt(k);
 }
 
+// An element matrix beyond the range of a double comes from a potential
+// that has run away, nearly always by the oscillation of a time step beyond
+// the stability limit of the explicit space charge: the message names the
+// step and sets its length against that limit.
 [[noreturn]] void element_overflow(Simulation& sim, int carrier, int e) {
-  stop_run(sim.out, {std::string("Error! the transient ") +
-                     (carrier == 1 ? "electron" : "hole") + " continuity matrix of triangle " +
-                     std::to_string(e) + " does not fit a double at time step length " +
-                     free_item(step_length(sim)) +
-                     " s; refine the mesh or shorten the time step"});
+  say(sim.out, std::string("Error! the transient ") + (carrier == 1 ? "electron" : "hole") +
+                   " continuity matrix of triangle " + std::to_string(e) +
+                   " does not fit a double in time step " +
+                   std::to_string(sim.transient.timestep) + " of segment " +
+                   std::to_string(sim.transient.itimeseg));
+  for (const std::string& l : charge_limit_lines(sim)) say(sim.out, l);
+  stop_run(1);
 }
 
 void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot,

@@ -3,8 +3,10 @@
 // the new contact voltage and light level, one implicit time step, the
 // region sums, one row of ".timesum.timeiv", one console line and, at the
 // save interval, a snapshot of every node quantity.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "common/console.hpp"
@@ -22,6 +24,49 @@ namespace semitri {
 
 namespace {
 
+// The oscillation of a time step beyond the stability limit of the explicit
+// space charge. The charge q of a region of relaxation time tau follows
+// q_new = q - (dt / 2 tau) (q + q_prev) (the Poisson potential lags one step
+// behind the charge, and the trapezoidal rule averages the fluxes of two
+// levels), whose roots are complex of modulus sqrt(dt / 2 tau) up to
+// dt = 11.7 tau (one real root lies below -1 beyond it): past dt = 2 tau the
+// terminal currents swing around their mean with a period of four steps,
+// falling to two as the step grows. A current oscillates when, over the last kSwingWindow steps, it
+// changed its sign at least kSwingSigns times and strayed from its mean by
+// more than kSwingFactor times the mean, at kSwingSteps steps in a row.
+constexpr int kSwingWindow = 8;
+constexpr int kSwingSigns = 3;
+constexpr double kSwingFactor = 10.0;
+constexpr int kSwingSteps = 4;
+
+// One terminal's net current over the steps of a segment.
+struct SwingWatch {
+  const char* name;
+  double values[kSwingWindow] = {};
+  int count = 0;   // steps taken
+  int run = 0;     // steps in a row that showed the swing
+  int signs = 0;   // sign changes in the window of the last step
+  double mean = 0.0, swing = 0.0;
+  // Takes the current of a step; true once it has swung kSwingSteps steps
+  // in a row.
+  bool take(double now) {
+    values[count % kSwingWindow] = now;
+    ++count;
+    if (count < kSwingWindow) return false;
+    signs = 0;
+    mean = 0.0;
+    swing = 0.0;
+    for (int j = 0; j < kSwingWindow; ++j) {
+      const double v = values[(count + j) % kSwingWindow];
+      mean += v / kSwingWindow;
+      if (j > 0 && v * values[(count + j - 1) % kSwingWindow] < 0.0) ++signs;
+    }
+    for (const double v : values) swing = std::max(swing, std::abs(v - mean));
+    const bool swung = signs >= kSwingSigns && swing > kSwingFactor * std::abs(mean);
+    run = swung ? run + 1 : 0;
+    return run >= kSwingSteps;
+  }
+};
 
 std::string rtrim(std::string s) {
   const size_t end = s.find_last_not_of(' ');
@@ -69,6 +114,11 @@ void write_snapshot(Simulation& sim, const std::string& name) {
 }
 
 }  // namespace
+
+double resolution_step(double t) {
+  const double a = std::abs(t);
+  return std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
+}
 
 bool segment_waveform(const Settings& s, int k, double t, double prev, double& value,
                       double& lightscale) {
@@ -151,8 +201,34 @@ void transientsolve(Simulation& sim) {
     end += s.timesegdur(k);
     if (end < t) continue;
     tr.itimeseg = k;
+    const double dt = s.timesegdt(k);
+    // The stability limit of the explicit space charge from the densities
+    // the segment starts from; each step refreshes it from its own start.
+    tr.chargelimit = explicit_charge_limit(sim);
+    bool warned = false;
+    const auto warn_limit = [&] {
+      if (warned || !(dt > tr.chargelimit)) return;
+      warned = true;
+      say(sim.out, "Warning! the time step " + free_item(dt) + " s of segment " +
+                       std::to_string(k) + " exceeds " + free_item(tr.chargelimit) +
+                       " s, the stability limit of the explicit space charge of the Poisson "
+                       "step (twice the shortest dielectric relaxation time of the device): "
+                       "the steps will oscillate with a growing amplitude");
+    };
+    warn_limit();
+    SwingWatch watch[] = {{"gate"}, {"drain"}, {"source"}};
     do {
-      t += s.timesegdt(k);
+      // A step below the resolution of the time would repeat the time
+      // without end (the deck reader refuses such segments; the time
+      // reached after an overshoot may still be coarser).
+      if (std::abs(dt) >= sp(1e-30) && t + dt == t)
+        stop_run(sim.out,
+                 {"Error! the time step " + free_item(dt) + " s of segment " + std::to_string(k) +
+                      " does not advance the time " + free_item(t) +
+                      " s: it is below the resolution of the time there",
+                  "Use a time step of at least " + free_item(resolution_step(t)) +
+                      " s for the segment"});
+      t += dt;
       if (segment_waveform(s, k, t, value, value, s.lightscale))
         say(sim.out, end, s.timesegdur(k), 0.0);
       switch (s.timesegtarget(k)) {
@@ -178,8 +254,28 @@ void transientsolve(Simulation& sim) {
         write_snapshot(sim, bias_file_name(s.outfilename, tag,
                                            ".time_" + snapshot_piece(snapshot, t) + ".time.fet"));
       }
-      if (std::abs(s.timesegdt(k)) < sp(1e-30)) {
-        say(sim.out, "dt=0, program stop", k, s.timesegdt(k));
+      warn_limit();
+      // Beyond the stability limit the currents swing from step to step;
+      // the run stops once they do, with the row of the step written.
+      const double current[] = {st.curngate - st.curpgate, st.curndrain - st.curpdrain,
+                                st.curnsource - st.curpsource};
+      for (int c = 0; c < 3; ++c) {
+        if (!watch[c].take(current[c]) || !(dt > tr.chargelimit)) continue;
+        sum.flush();
+        stop_run(sim.out,
+                 {"Error! the transient oscillates: the " + std::string(watch[c].name) +
+                      " current changed its sign " + std::to_string(watch[c].signs) +
+                      " times in the last " + std::to_string(kSwingWindow) +
+                      " steps, swinging by up to " + free_item(watch[c].swing) +
+                      " A around its mean of " + free_item(watch[c].mean) + " A, in time step " +
+                      std::to_string(step) + " of segment " + std::to_string(k),
+                  "The time step " + free_item(dt) + " s exceeds " + free_item(tr.chargelimit) +
+                      " s, the stability limit of the explicit space charge of the Poisson "
+                      "step (twice the shortest dielectric relaxation time of the device); use "
+                      "a time step below it"});
+      }
+      if (std::abs(dt) < sp(1e-30)) {
+        say(sim.out, "dt=0, program stop", k, dt);
         stop_run(1);
       }
     } while (end >= t);

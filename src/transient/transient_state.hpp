@@ -29,6 +29,14 @@ struct TransientState {
   double timevgate = 0.0, timevdrain = 0.0, timevsource = 0.0;  // new time level, V
   double timeinnertol = 1e-6;                       // inner-pass tolerance, eV
   long innerpasses = 0;      // inner passes of both carriers since the transient started
+  int timestep = 0;          // number of the step in progress (1 at the first step)
+  // The stability limit of the explicit space charge at the start of the
+  // step in progress (s; 0 before the first evaluation).
+  double chargelimit = 0.0;
+  // Node volumes (the area share of every node, cm^2 per cm of depth),
+  // index 1..nnode: the lumped mass of a node over it is the density per
+  // unit Slotboom value.
+  std::vector<double> nodevolume;
   double fillvgate = 0.0, fillvdrain = 0.0, fillvsource = 0.0;  // read by the contact rows
 
   // The recombination laws of every node at the previous time level

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -25,12 +26,56 @@ namespace {
 
 constexpr int kPoissonPasses = 100;  // residual corrections of timepoisson2
 
+// A negative entry of a continuity solution is rounding, and is taken by its
+// magnitude, when its density is at most kNegligibleLocal of the local
+// density scale (the largest carrier or dopant density at the node and its
+// neighbours) or at most kNegligibleDevice of that scale over the device.
+// Larger ones stop the run.
+constexpr double kNegligibleLocal = 1e-6;
+constexpr double kNegligibleDevice = 1e-12;
+
+std::string step_place(const Simulation& sim) {
+  return "time step " + std::to_string(sim.transient.timestep) + " of segment " +
+         std::to_string(sim.transient.itimeseg);
+}
+
+std::string node_place(const Mesh& m, int i) {
+  return "node " + std::to_string(i) + " (x= " + free_item(m.xnode(i)) +
+         " cm, y= " + free_item(m.ynode(i)) + " cm)";
+}
+
+}  // namespace
+
+std::vector<std::string> charge_limit_lines(Simulation& sim) {
+  const int k = sim.transient.itimeseg;
+  const Array1<double>& dt = sim.settings.timesegdt;
+  if (k < 1 || k > dt.extent()) return {};
+  const double limit = explicit_charge_limit(sim);
+  std::vector<std::string> lines = {
+      "The time step of segment " + std::to_string(k) + " is " + free_item(dt(k)) +
+      " s; the explicit space charge of the Poisson step is stable below " + free_item(limit) +
+      " s (twice the shortest dielectric relaxation time of the device)"};
+  if (dt(k) > limit)
+    lines.push_back("A longer time step makes the steps oscillate with a growing amplitude "
+                    "until they break down; use a time step below the limit");
+  return lines;
+}
+
+namespace {
+
+[[noreturn]] void stop_with_limit(Simulation& sim, std::vector<std::string> lines) {
+  for (const std::string& l : charge_limit_lines(sim)) lines.push_back(l);
+  for (const std::string& l : lines) say(sim.out, l);
+  stop_run(1);
+}
+
 // Solves linear system id for the step. When the solver stops the run (after
-// its own lines), the step's lines follow and then the line that names the
-// system, the step and the segment. Past the factorisation of the Poisson
-// matrix (which does not depend on the step), a failure nearly always comes
-// from a time step too long for the explicit space charge of the Poisson
-// step, whose oscillations grow until a system cannot be solved.
+// its own lines), the step's lines follow, then the line that names the
+// system, the step and the segment, and the step length against the
+// stability limit of the explicit space charge: past the factorisation of
+// the Poisson matrix (which does not depend on the step), a failure nearly
+// always comes from a step beyond it, whose oscillations grow until a system
+// cannot be solved.
 void solve_step_system(Simulation& sim, int id, const char* system, int istep,
                        std::initializer_list<std::string> lines = {}) {
   int status = 0;
@@ -41,18 +86,87 @@ void solve_step_system(Simulation& sim, int id, const char* system, int istep,
   }
   if (status == 0) return;
   const int k = sim.transient.itimeseg;
-  const Array1<double>& dt = sim.settings.timesegdt;
-  const std::string length = k >= 1 && k <= dt.extent() ? free_item(dt(k)) : "?";
   for (const std::string& line : lines) say(sim.out, line);
   const std::string what = std::string("Error! the transient ") + system + " (linear system " +
                            std::to_string(id) + ") of time step " + std::to_string(istep) +
                            " in segment " + std::to_string(k) + " was not solved";
   if (id == 81) stop_run(sim.out, {what}, status);
-  stop_run(sim.out,
-           {what, "A time step (here " + length +
-                      " s) longer than a few dielectric relaxation times of the doped regions "
-                      "makes the steps oscillate and break down; try a shorter time step"},
-           status);
+  say(sim.out, what);
+  for (const std::string& l : charge_limit_lines(sim)) say(sim.out, l);
+  stop_run(status);
+}
+
+// The node volumes of the mesh, once per transient.
+const std::vector<double>& node_volumes(Simulation& sim) {
+  const Mesh& m = sim.mesh;
+  std::vector<double>& v = sim.transient.nodevolume;
+  if (v.size() == static_cast<size_t>(m.totalnode) + 1) return v;
+  v.assign(static_cast<size_t>(m.totalnode) + 1, 0.0);
+  for (int e = 1; e <= m.nelem; ++e)
+    for (int k = 1; k <= 3; ++k) v[static_cast<size_t>(m.elemnode(k, e))] += m.elemarea(e) / 3.0;
+  return v;
+}
+
+// Density of node i for its solved Slotboom value: the magnitude times the
+// lumped mass of the present level over the node volume.
+double node_density(const sprsmatrix& a, const Array1<double>& mass,
+                    const std::vector<double>& volume, const Array1<double>& slot, int i) {
+  const double vol = volume[static_cast<size_t>(i)];
+  if (!(vol > 0.0)) return 0.0;
+  for (int k = a.rowptr(i); k < a.rowptr(i + 1); ++k)
+    if (a.jcol(k) == i) return std::abs(slot(i)) * mass(k) / vol;
+  return 0.0;
+}
+
+// The entries of a solution that are not numbers stop the run; negative
+// ones mark their nodes in badnode and, when their density is not
+// negligible against the local density scale, stop the run too. Round-off
+// leaves such entries where the carrier is all but absent (insulators, the
+// minority carrier of a depleted floating body), and the step goes on with
+// their magnitude.
+void check_solution(Simulation& sim, bool el, const sprsmatrix& a, const Array1<double>& slot) {
+  const Mesh& m = sim.mesh;
+  const int nn = m.totalnode;
+  const std::string what = std::string("Error! the transient ") + (el ? "electron" : "hole") +
+                           " continuity solution is ";
+  bool negative = false;
+  for (int i = 1; i <= nn; ++i) {
+    if (!std::isfinite(slot(i)))
+      stop_with_limit(sim, {what + free_item(slot(i)) + " at " + node_place(m, i) + " in " +
+                            step_place(sim)});
+    if (slot(i) < 0.0) negative = true;
+  }
+  if (!negative) return;
+  // Density scale of every node: the carriers of the previous level and the
+  // ionised dopants there, and the new density of this carrier.
+  const std::vector<double>& vol = node_volumes(sim);
+  const Array1<double>& mass = sim.transient.timematval;
+  std::vector<double> fixed(static_cast<size_t>(nn) + 1), solved(static_cast<size_t>(nn) + 1);
+  double device = 0.0;
+  for (int j = 1; j <= nn; ++j) {
+    const size_t u = static_cast<size_t>(j);
+    fixed[u] = std::abs(m.ndens(j)) + std::abs(m.pdens(j)) + std::abs(m.iondop(j));
+    solved[u] = node_density(a, mass, vol, slot, j);
+    device = std::max(device, fixed[u] + solved[u]);
+  }
+  for (int i = 1; i <= nn; ++i) {
+    if (!(slot(i) < 0.0)) continue;
+    sim.mesh.badnode(i) = 0;
+    const double dens = solved[static_cast<size_t>(i)];
+    double local = fixed[static_cast<size_t>(i)];
+    for (int k = a.rowptr(i); k < a.rowptr(i + 1); ++k) {
+      const size_t j = static_cast<size_t>(a.jcol(k));
+      if (a.jcol(k) != i) local = std::max(local, fixed[j] + solved[j]);
+    }
+    if (dens <= kNegligibleLocal * local || dens <= kNegligibleDevice * device) continue;
+    stop_with_limit(sim, {what + free_item(slot(i)) + " at " + node_place(m, i) + " in " +
+                              step_place(sim),
+                          "Its density, -" + free_item(dens) +
+                              " cm^-3, is not negligible against the local density scale of " +
+                              free_item(local) + " cm^-3 (the carriers and dopants at the node "
+                              "and its neighbours): a negative carrier density has no "
+                              "quasi-Fermi level; try a shorter time step"});
+  }
 }
 
 // The continuity step of one carrier.
@@ -112,24 +226,19 @@ void time_continuity(Simulation& sim, int carrier, int istep) {
       solve_step_system(sim, 3, "hole continuity system", istep,
                         {"There is an error in solving Efp inverse with lapck",
                          "The program jumps out of calculating Efp"});
+    check_solution(sim, el, a, slot);
     bool zero = false;
-    for (int i = 1; i <= nn; ++i) {
+    for (int i = 1; i <= nn; ++i)
       if (slot(i) == 0.0) zero = true;
-      if (slot(i) < 0.0 || !std::isfinite(slot(i))) {
-        sim.mesh.badnode(i) = 0;
-        stop_run(sim.out,
-                 {std::string("Error! the transient ") + (el ? "electron" : "hole") +
-                      " continuity solution is " + free_item(slot(i)) + " at node " +
-                      std::to_string(i) + " in segment " + std::to_string(tr.itimeseg),
-                  "A negative carrier density has no quasi-Fermi level; try a shorter time step"});
-      }
-    }
     if (zero) say(sim.out, el ? "error to solve the inverse" : "error to solve the inverse for Efp");
+    // A negative entry stays negative; the quasi-Fermi level comes from its
+    // magnitude, and the next step starts from that.
     change = 0.0;
     for (int i = 1; i <= nn; ++i) {
       if (slot(i) == 0.0) slot(i) = 1e-300;
       const double kt = kBoltzmannEv * sys.tlattice(i);
-      ef(i) = el ? prev(i) + kt * std::log(slot(i)) : prev(i) - m.gapnode(i) - kt * std::log(slot(i));
+      const double ln = std::log(std::abs(slot(i)));
+      ef(i) = el ? prev(i) + kt * ln : prev(i) - m.gapnode(i) - kt * ln;
       sys.poisupdate(i) = std::abs(tr.efiterprev(i) - ef(i));
       if (sys.poisupdate(i) > change) change = sys.poisupdate(i);
     }
@@ -192,6 +301,7 @@ void timesolve(Simulation& sim, int istep) {
   const Settings& s = sim.settings;
   Systems& sys = sim.systems;
   TransientState& tr = sim.transient;
+  tr.timestep = istep;
   tr.potentialprev.vec() = sys.potential.vec();
   tr.landshiftnprev.vec() = sys.landshiftn.vec();
   tr.landshifthhprev.vec() = sys.landshifthh.vec();
@@ -199,6 +309,7 @@ void timesolve(Simulation& sim, int istep) {
   evaluate_carrier_densities(sim);
   freeze_recombination(sim);
   update_element_fields(sim);
+  tr.chargelimit = explicit_charge_limit(sim);
   timepoisson(sim, istep);
   if (s.landscape2d && s.landscapedos) {
     landscapen(sim);

@@ -56,6 +56,10 @@ struct LineMesh {
     Settings& s = sim.settings;
     s.opertemp = s.devicetemp = 300.0;
     s.outfilename = "line";
+    // The grid counts of the structured generator for these columns and
+    // rows as one section each: the divisions plus twice the two end points.
+    sim.structured.meshgenint1 = nc + 3;
+    sim.structured.meshgenint2 = nr + 3;
   }
 
   // potential(node) = f(x, y), efn = efp = ef everywhere.

@@ -172,15 +172,25 @@ TEST(QuantumLineOutputs, QuantumWellBiasPoint) {
   const auto info = rows_of(dir.read(base + ".1dinfo"));
   ASSERT_EQ(info.size(), 4u);
   EXPECT_EQ(info[1][1], ne);
+  // The spectra: a count line and the device records, then a block per line.
+  EXPECT_EQ(rows_of(dir.read(base + ".1dPL")).size(), 1u + 6000u * 4u);
+  EXPECT_EQ(rows_of(dir.read(base + ".1dPLnm")).size(), 1u + 6000u * 4u);
+  EXPECT_EQ(rows_of(dir.read(base + ".1dgain")).size(), 6000u * 4u);
 
   // qdens holds the electron density of the lines.
   double qmax = 0.0;
   for (int i = 1; i <= sim.mesh.nnode; ++i) qmax = std::max(qmax, sim.mesh.qdens(1, i));
   EXPECT_GT(qmax, 0.0);
 
-  // A second bias point appends to the peak file.
+  // A second bias point appends to the peak file. With as many lines as the
+  // x grid count of the structured mesh, ".1dinfo" holds its first record
+  // only.
+  sim.structured.meshgenint1 = 3;
   crosssectionschrod(sim, 1.0, 0.0, 0.5);
   EXPECT_EQ(rows_of(dir.read("line.1DPLpeak")).size(), 4u);
+  const auto info3 = rows_of(dir.read(base + ".1dinfo"));
+  ASSERT_EQ(info3.size(), 1u);
+  EXPECT_EQ(info3[0][0], 3.0);
 }
 
 // One line through a flat profile: no state, no pair, no lateral field.
@@ -203,6 +213,9 @@ TEST(QuantumLineOutputs, LineWithoutStates) {
   EXPECT_EQ(rows_of(dir.read(base + ".n2d"))[1][2], 0.0);
   EXPECT_EQ(fs::file_size(base + ".1doverlap"), 0u);
   EXPECT_FALSE(fs::exists(base + ".1dgain"));
+  // No pair, no spectrum: the count line and the device records only.
+  EXPECT_EQ(rows_of(dir.read(base + ".1dPL")).size(), 1u + 6000u);
+  EXPECT_EQ(rows_of(dir.read(base + ".1dPLnm")).size(), 1u + 6000u);
   const auto fee = rows_of(dir.read(base + ".fee"), 7);
   ASSERT_EQ(fee.size(), 1u);
   EXPECT_EQ(fee[0][1], 0.0);

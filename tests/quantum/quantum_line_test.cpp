@@ -253,7 +253,8 @@ TEST(QuantumLine, SideFileCountOfAThousandLines) {
 }
 
 // A grid point above the top node of a column stops the run; so does a
-// probe depth off the line when the loop starts.
+// probe depth off the line (the deck reader checks it, see the MOS deck
+// tests).
 TEST(QuantumLine, GridOutsideTheColumnsStops) {
   std::vector<double> ys;
   for (int r = 0; r <= 10; ++r) ys.push_back(kNm * r);
@@ -272,18 +273,18 @@ TEST(QuantumLine, GridOutsideTheColumnsStops) {
   EXPECT_TRUE(test::has(lm.console.str(),
                         "error out of range when interoplate v,Ef,and m0 in calwave2, program stop"));
 
-  lm.grid(11, 10 * kNm, 10 * kNm, 11 * kNm);
-  double err = 0.0, damp = 0.5;
-  int iter = 0;
-  try {
-    schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
-    FAIL() << "no stop";
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.status(), 1);
+  for (double depth : {11 * kNm, -1 * kNm}) {
+    lm.grid(11, 10 * kNm, 10 * kNm, depth);
+    try {
+      check_probe_depth(sim);
+      FAIL() << "no stop";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status(), 1);
+    }
   }
   EXPECT_TRUE(test::has(lm.console.str(), "Error in $useschrodn: the probe depth"));
-  EXPECT_EQ(iter, 0);
-  EXPECT_FALSE(sim.xsection.quantumdensity);
+  lm.grid(11, 10 * kNm, 10 * kNm, 10 * kNm);
+  check_probe_depth(sim);
 }
 
 // The loop makes no step with a tolerance of 1 or more, nor when the bias

@@ -132,9 +132,27 @@ TEST(SchrodPoissonMos, InversionLayerAgainstTheClassicalRun) {
   }
 }
 
+// A probe depth of "fort.12" off the cross-section line stops the run when
+// the deck has been read, before the first bias point (a deck whose later
+// $outputwave card sets the line values is checked with those).
+TEST(SchrodPoissonMos, ProbeDepthOffTheLineStopsBeforeTheSweep) {
+  for (const char* lines : {"$useschrodn\n56 2e-7 2.2e-6 3e-6\n",
+                            "$useschrodn\n56 2e-7 2.2e-6 0.0\n$outputwave\n56 2e-7 2.2e-6 -1e-7\n"}) {
+    test::ScratchDir dir("sp-mos-probe");
+    std::string con;
+    EXPECT_EQ(run_quantum_deck(dir, "$useschrodn", lines, con), 1) << con;
+    EXPECT_TRUE(test::has(con, "Error in $useschrodn: the probe depth")) << con;
+    EXPECT_FALSE(test::has(con, "guessing the potential profile")) << con;
+  }
+}
+
 // The same deck with $outputwave at 2 V: every cross-section file, the
 // spectra, and a lowest subband that sits above the interface band edge by
 // about the triangular-well energy (hbar^2/2m)^(1/3) (9 pi q F / 8)^(2/3).
+// The inversion layer repels the holes: no heavy-hole state is bound on the
+// lines, and the 0.4 nm grid, whose own heavy-hole band is narrower than the
+// line's window, binds none of its own at its band top either (the run warns
+// about that grid), so no pair gives luminescence.
 TEST(SchrodPoissonMos, CrossSectionOutputsInStrongInversion) {
   test::ScratchDir dir("sp-mos-wave");
   std::string con;
@@ -142,7 +160,8 @@ TEST(SchrodPoissonMos, CrossSectionOutputsInStrongInversion) {
                              "$gatebias\n2.0 2.0 0.5\n$drainbias\n0.0 0.0 0.1\n$sourcebias\n0.0\n"
                              "$infile\nmos-capacitor-quantum.set\n2\n$outfile\n"
                              "mos-capacitor-quantum\n$errors\n1e-6\n$useschrodn\n"
-                             "56 2e-7 2.2e-6 0.0\n$outputwave\n56 2e-7 2.2e-6 0.0\n",
+                             "56 2e-7 2.2e-6 0.0\n$outputwave\n56 2e-7 2.2e-6 0.0\n"
+                             "$eigencalEl\n1 1 0.01\n",
                              con),
             0)
       << con;
@@ -155,9 +174,23 @@ TEST(SchrodPoissonMos, CrossSectionOutputsInStrongInversion) {
   EXPECT_EQ(dir.read(base + ".1dPL").substr(0, 15), "    5     6000\n");
   std::istringstream peak(dir.read(std::string(kBase) + ".1DPLpeak"));
   double vg = 0, vd = 0, vs = 0, lambda = 0;
-  peak >> vg >> vd >> vs >> lambda;
+  double height = -1;
+  peak >> vg >> vd >> vs >> lambda >> height;
   EXPECT_EQ(vg, 2.0);
   EXPECT_GT(lambda, 0.0);
+  EXPECT_EQ(height, 0.0);
+  std::istringstream eihh(dir.read(base + ".1dEihh"));
+  int lines = 0;
+  for (std::string line; std::getline(eihh, line); ++lines) {
+    std::istringstream l(line);
+    std::vector<double> v;
+    for (double e; l >> e;) v.push_back(e);
+    EXPECT_EQ(v.size(), 1u) << line;  // the x of the line alone
+  }
+  EXPECT_EQ(lines, 5);
+  EXPECT_TRUE(test::has(con, " Warning: on cross-section line 1 (x = 0 um) the heavy-hole band"))
+      << con;
+  EXPECT_TRUE(test::has(con, "nschpoint of $outputwave"));
 
   // The surface field from the oxide field; the band edge at the interface
   // extrapolated from the top silicon node.

@@ -209,6 +209,43 @@ TEST(Schrod, EmptyWindowEndWindowsAndTruncation) {
   }
 }
 
+// A hole line like the cross-section of an inverted MOS capacitor: 3 nm of
+// oxide, then silicon whose valence edge rises by 0.4 eV over 21 nm into the
+// bulk, with a hole well of 6 nm and 0.4 eV on the way. On a 0.4 nm grid the
+// heavy-hole band of the grid is only 4u/m = 1.9 eV wide, narrower than the
+// window of the line, and the top of that band binds states of its own near
+// the oxide (they alternate in sign from point to point). The states kept on
+// that grid are the well's, as on a 0.1 nm grid, where the band is 31 eV
+// wide and holds nothing of the kind.
+TEST(Schrod, StatesOfTheGridBandTopAreDropped) {
+  auto valence = [](double x) {
+    if (x < 3.0) return -6.0;
+    if (std::abs(x - 14.0) < 3.0) return -0.6;
+    return -1.2 + 0.4 * (x - 3.0) / 21.0;
+  };
+  auto states = [&](double step) {
+    const int n = static_cast<int>(std::lround(24.0 / step)) + 1;
+    Line l(n, step * kNm, 0.49);
+    l.profile(valence);
+    for (int i = 1; i <= n; ++i)
+      if (l.x(i) < 3.0) l.m(i) = 0.5;
+    l.holes();
+    std::vector<double> e;
+    for (int k = 1; k <= l.nst; ++k) e.push_back(l.e(k));
+    return std::make_pair(e, grid_band_below_window(n, l.m, l.v, l.dx, -1.0));
+  };
+  const auto [fine, fine_coarse] = states(0.1);
+  const auto [coarse, coarse_coarse] = states(0.4);
+  EXPECT_FALSE(fine_coarse);
+  EXPECT_TRUE(coarse_coarse);
+  ASSERT_GE(fine.size(), 2u);
+  ASSERT_EQ(coarse.size(), fine.size());
+  for (size_t k = 0; k < fine.size(); ++k) {
+    EXPECT_GT(fine[k], -0.8) << k;  // bound in the well, above the bulk edge
+    EXPECT_NEAR(coarse[k], fine[k], 0.01) << k;
+  }
+}
+
 // spuriousremove with an empty end window keeps every state; it normalises
 // each state to sum z^2 dx = 1 and moves the kept ones forward in order.
 TEST(Schrod, SpuriousRemoveKeepsOrderAndNormalises) {

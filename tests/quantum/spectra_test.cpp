@@ -116,17 +116,23 @@ TEST(Spectra, DeviceSpectraFiles) {
   EXPECT_NEAR(spectrum_wavelength(1000), 1241.7, 0.05);
   EXPECT_GT(spectrum_wavelength(1), spectrum_wavelength(kSpecPoints));
 
-  // Two lines; a Gaussian line in energy on line 2.
+  // Two lines; a Gaussian line in energy on line 2 (none on line 1), gain
+  // on line 1 only.
   const int nl = 2;
-  Array2<double> pl(kSpecPoints, nl), gain(kSpecPoints, nl);
-  Array1<double> xline(nl);
+  LineSpectra pl(kSpecPoints, nl), gain(kSpecPoints, nl);
+  Array1<double> xline(nl), line(kSpecPoints), flat(kSpecPoints);
   xline(1) = 0.0;
   xline(2) = 1e-5;
   for (int k = 1; k <= kSpecPoints; ++k) {
     const double e = k * kSpecStep;
-    pl(k, 2) = std::exp(-std::pow((e - 1.3) / 0.02, 2));
-    gain(k, 1) = 2.0;
+    line(k) = std::exp(-std::pow((e - 1.3) / 0.02, 2));
+    flat(k) = 2.0;
   }
+  const SpectralWindow all{1, kSpecPoints};
+  pl.add(2, line, all);
+  gain.add(1, flat, all);
+  EXPECT_FALSE(pl.has(1));
+  EXPECT_TRUE(pl.has(2));
   std::ostringstream fpl, fnm, fgain, fpeak;
   SpectraFiles f{fpl, fnm, &fgain, fpeak};
   write_spectra(f, pl, gain, xline, kSpecPoints, 1.0, 0.5, 0.0);
@@ -155,9 +161,12 @@ TEST(Spectra, DeviceSpectraFiles) {
               std::abs(q[static_cast<size_t>(k)][1] - q[static_cast<size_t>(k + 1)][1]);
   }
   EXPECT_NEAR(area_l / area_e, 1.0, 0.01);
-  // Line blocks: x, energy, value.
+  // Line blocks: x, energy, value; zeros for the line without a spectrum.
   EXPECT_EQ(p[1 + kSpecPoints + kSpecPoints + 1299][0], 1e-5 * 1.0);
   EXPECT_NEAR(p[1 + kSpecPoints + kSpecPoints + 1299][2], 1.0, 1e-5);
+  EXPECT_EQ(p[1 + kSpecPoints + 1299][0], 0.0);
+  EXPECT_EQ(p[1 + kSpecPoints + 1299][2], 0.0);
+  EXPECT_EQ(gr[kSpecPoints + kSpecPoints + 1299][2], 0.0);
 
   // The peak record: Vg, Vd, Vs, the peak wavelength and value, then the
   // width between the half-maximum points (negative: the wavelength falls
@@ -171,16 +180,29 @@ TEST(Spectra, DeviceSpectraFiles) {
   const double fwhm_e = 2 * 0.02 * std::sqrt(std::log(2.0));
   EXPECT_NEAR(-pk[1][0], 1241.7 * fwhm_e / (1.3 * 1.3), 2.0);
 
-  // Nothing at all: the first grid point, zero value, zero width.
-  Array2<double> none(kSpecPoints, 0);
-  Array1<double> nox(0);
-  std::ostringstream a, b, c;
-  SpectraFiles g0{a, b, nullptr, c};
-  write_spectra(g0, none, none, nox, kSpecPoints, 0.0, 0.0, 0.0);
-  const auto pk0 = rows(c.str());
-  EXPECT_NEAR(pk0[0][3], spectrum_wavelength(1), 1e-5 * spectrum_wavelength(1));
-  EXPECT_EQ(pk0[0][4], 0.0);
-  EXPECT_EQ(pk0[1][0], 0.0);
+  // Nothing at all: the first grid point, zero value, zero width; with no
+  // line or with lines whose pairs added only zeros (no $eigencalEl) the
+  // files hold the header and the device records and no line block.
+  for (int lines : {0, 3}) {
+    LineSpectra none(kSpecPoints, lines), nogain(kSpecPoints, lines);
+    Array1<double> nox(lines), zeros(kSpecPoints);
+    for (int l = 1; l <= lines; ++l) {
+      none.add(l, zeros, all);
+      nogain.add(l, zeros, all);
+      EXPECT_FALSE(none.has(l));
+    }
+    std::ostringstream a, b, c, d;
+    SpectraFiles g0{a, b, &d, c};
+    write_spectra(g0, none, nogain, nox, kSpecPoints, 0.0, 0.0, 0.0);
+    const auto pk0 = rows(c.str());
+    EXPECT_NEAR(pk0[0][3], spectrum_wavelength(1), 1e-5 * spectrum_wavelength(1));
+    EXPECT_EQ(pk0[0][4], 0.0);
+    EXPECT_EQ(pk0[1][0], 0.0);
+    EXPECT_EQ(rows(a.str()).size(), 1u + kSpecPoints) << lines;
+    EXPECT_EQ(rows(b.str()).size(), 1u + kSpecPoints) << lines;
+    EXPECT_EQ(rows(d.str()).size(), size_t(kSpecPoints)) << lines;
+    EXPECT_EQ(a.str().substr(0, 15), "    " + std::to_string(lines) + "     6000\n");
+  }
 }
 
 }  // namespace

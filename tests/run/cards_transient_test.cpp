@@ -185,6 +185,12 @@ TEST(TransientCards, OrderRowAndValueChecks) {
        "Error in $solvetimestep2D: the time step of segment 1 is 0"},
       {"$solvetimestep2D\n1\n5 2 -1e-9 1e-7 0 1e6 0\n",
        "Error in $solvetimestep2D: the time step of segment 1 is -1e-09"},
+      // A step that the time cannot resolve at its segment's start (about
+      // 1e-10 s, where the doubles lie 1.3e-26 s apart).
+      {"$solvetimestep2D\n2\n1 4 5e-11 0.99999999e-10 0.0\n1 4 1e-27 2e-18 0.0\n",
+       "Error in $solvetimestep2D: the time step of segment 2 is 1e-27 , below the resolution of "
+       "the time at the segment's start ( 9.9999999e-11 s, where a step must be at least "
+       "1.2924697071141057e-26 s), Program stop"},
       {"$savetimestep2D\n$usefeast\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n\n", row_message("$savetimestep2D") + "\n"},
       {"$savetimestep2D\n0\n", "Error in $savetimestep2D: the save interval savetimestep = 0"},

@@ -280,8 +280,9 @@ TEST(ResultReference, CrossSectionFiles) {
   EXPECT_EQ(expect_values(".n2d", t + ".n2d"), size_t(nl + 1));
   expect_values(".1doverlap", t + ".1doverlap");
   expect_values(".1doverlaplh", t + ".1doverlaplh");
-  EXPECT_EQ(expect_values(".1dPL (spectrum lines)", t + ".1dPL", {}, 1),
-            size_t(1 + 6000 * (nl + 1)));
+  // The holes of the inversion layer are not bound: no pair, so the
+  // spectra hold their device records and no line block.
+  EXPECT_EQ(expect_values(".1dPL (spectrum lines)", t + ".1dPL", {}, 1), size_t(1 + 6000));
   expect_values(".1dPLnm (spectrum lines)", t + ".1dPLnm", {}, 1);
   expect_values(".1dgain", t + ".1dgain");
   expect_values(".fee (data lines)", t + ".fee", {}, 7);

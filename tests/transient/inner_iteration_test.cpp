@@ -1,12 +1,16 @@
 // The inner iteration of a continuity step: it gives up after a bounded
-// number of passes with a message, a negative carrier solution stops the
-// run instead of being taken by its magnitude, and a system that the linear
-// solver cannot solve is named, with its step, after the solver's lines.
+// number of passes with a message; a negative carrier solution left by
+// round-off in insulators and floating bodies is taken by its magnitude,
+// while one that is not negligible against its local density scale stops
+// the run; a system that the linear solver cannot solve, and an element
+// matrix that overflows, are named with their step and the stability limit
+// of the explicit space charge.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/stop.hpp"
 #include "solver/poisson_assembly.hpp"
@@ -16,6 +20,16 @@ namespace semitri {
 namespace {
 
 using test::Device;
+using test::DeviceLayout;
+using test::Side;
+
+// The node volumes: a third of the area of each triangle at its vertices.
+std::vector<double> node_volumes(const Mesh& m) {
+  std::vector<double> v(static_cast<size_t>(m.nnode) + 1, 0.0);
+  for (int e = 1; e <= m.nelem; ++e)
+    for (int k = 1; k <= 3; ++k) v[static_cast<size_t>(m.elemnode(k, e))] += m.elemarea(e) / 3.0;
+  return v;
+}
 
 // The device at equilibrium with the step state of one step set up: the
 // previous level copied, densities and recombination of that level.
@@ -50,7 +64,7 @@ TEST(InnerIteration, RunningOutOfPassesStopsWithAMessage) {
       << out;
 }
 
-TEST(InnerIteration, NegativeCarrierSolutionStops) {
+TEST(InnerIteration, NegativeCarrierSolutionBeyondRoundingStops) {
   Device dev(test::bar_device(1e15, 1e15, 10, 1e-4));
   Simulation& sim = dev.sim;
   test::ScratchDir dir("transient-negative");
@@ -61,9 +75,105 @@ TEST(InnerIteration, NegativeCarrierSolutionStops) {
   for (int i = 1; i <= sim.mesh.nnode; ++i)
     if (static_cast<int>(std::lround(sim.mesh.xnode(i) / 1e-5)) % 2 == 1) sys.efn(i) += 0.3;
   prepare_step(sim, 1e-8);
-  const std::string out = stop_message(dev, [&] { ddtimesolve(sim, 1); });
+  sim.transient.timestep = 3;
+  const std::string out = stop_message(dev, [&] { ddtimesolve(sim, 3); });
   EXPECT_NE(out.find("electron continuity solution is -"), std::string::npos) << out;
-  EXPECT_NE(out.find("A negative carrier density has no quasi-Fermi level"), std::string::npos);
+  EXPECT_NE(out.find(") in time step 3 of segment 1\n Its density, -"), std::string::npos) << out;
+  EXPECT_NE(out.find("is not negligible against the local density scale of "), std::string::npos);
+  EXPECT_NE(out.find("a negative carrier density has no quasi-Fermi level"), std::string::npos);
+  EXPECT_NE(out.find("The time step of segment 1 is 1e-08 s; the explicit space charge of the "
+                     "Poisson step is stable below "),
+            std::string::npos);
+}
+
+// Round-off leaves negative entries of a continuity solution where a carrier
+// is all but absent: in the oxide over an n-silicon slab whose light goes
+// off, at steps of 0.15 dielectric relaxation times, and in a floating p
+// body between two oxides after a 1 V gate step at 1e-13 s. The nodes are
+// marked in badnode, their quasi-Fermi levels come from the magnitudes, and
+// the runs go on: the slab loses its excess holes step by step (no light,
+// recombination and the contact take them), the floating body keeps its
+// holes (no contact reaches it).
+TEST(InnerIteration, RoundOffNegativesAreTakenByTheirMagnitude) {
+  enum Kind { slab, body };
+  for (const Kind kind : {slab, body}) {
+    DeviceLayout d;
+    d.nx = 2;
+    d.width = 1e-5;
+    double lo = 0.0, hi = 0.0;  // the silicon between y = lo and y = hi
+    if (kind == slab) {
+      lo = 0.0, hi = 1e-4;  // 1 um of n silicon, 10 nm of oxide on top
+      for (int j = 0; j <= 10; ++j) d.ys.push_back(1e-5 * j);
+      for (int j = 1; j <= 4; ++j) d.ys.push_back(hi + 2.5e-7 * j);
+      d.regions = {test::silicon(1e16), test::oxide()};
+    } else {
+      lo = 5e-6, hi = 1.5e-5;  // 100 nm of p silicon between two oxides of 50 nm
+      for (int j = 0; j <= 5; ++j) d.ys.push_back(lo * j / 5);
+      for (int j = 1; j <= 10; ++j) d.ys.push_back(lo + (hi - lo) * j / 10);
+      for (int j = 1; j <= 5; ++j) d.ys.push_back(hi + lo * j / 5);
+      d.regions = {test::silicon(-1e17), test::oxide()};
+    }
+    const auto in_silicon = [=](double y) { return y >= lo - 1e-12 && y <= hi + 1e-12; };
+    d.elem_region = [=](double, double y) { return in_silicon(y) ? 1 : 2; };
+    d.contacts = {{3, Side::bottom}, {2, Side::top}};
+    Device dev(d);
+    Simulation& sim = dev.sim;
+    Settings& s = sim.settings;
+    Mesh& m = sim.mesh;
+    s.schottky = 0.0;
+    s.ifshockley = true;
+    if (kind == slab) {
+      s.generation = true;
+      for (int i = 1; i <= m.nnode; ++i) m.ratenode(i, 4) = m.noderegion(i) == 1 ? 1e22 : 0.0;
+    }
+    test::ScratchDir dir("transient-roundoff");
+    test::solve_bias(sim, 0.0);
+    const double tau = 11.7 * kEps0 / (kElementaryCharge * 1e16 * 1350.0);
+    const std::vector<test::Segment> seg =
+        kind == slab ? std::vector<test::Segment>{{4, 4, 0.15 * tau, 20 * 0.15 * tau, 0.0}}
+                     : std::vector<test::Segment>{{1, 2, 1e-13, 2e-12, 1.0}};
+    const std::vector<double> volume = node_volumes(m);
+    const auto holes = [&] {
+      double total = 0.0;
+      for (int i = 1; i <= m.nnode; ++i)
+        if (m.noderegion(i) == 1) total += volume[static_cast<size_t>(i)] * m.pdens(i);
+      return total;
+    };
+    test::start_segments(sim, seg);
+    if (kind == slab) s.lightscale = 0.0;  // the dark segment's light
+    if (kind == body) sim.transient.timevgate = 1.0;
+    double before = holes();
+    evaluate_carrier_densities(sim);
+    const double start = holes();
+    for (int k = 1; k <= 20; ++k) {
+      timesolve(sim, k);
+      evaluate_carrier_densities(sim);
+      const double now = holes();
+      if (kind == slab) {
+        EXPECT_LT(now, before) << "step " << k;
+      }
+      before = now;
+    }
+    if (kind == body) {
+      EXPECT_NEAR(before / start, 1.0, 1e-6);
+    }
+    int marked = 0;
+    for (int i = 1; i <= m.nnode; ++i) {
+      if (m.badnode(i) != 0) continue;
+      ++marked;
+      if (kind == slab) {
+        EXPECT_EQ(m.noderegion(i), 2) << "node " << i;
+      }
+    }
+    EXPECT_GT(marked, 0) << "no negative entry: the case does not reach the round-off";
+    const Systems& sys = sim.systems;
+    for (int i = 1; i <= m.nnode; ++i) {
+      ASSERT_TRUE(std::isfinite(sys.efn(i)) && std::isfinite(sys.efp(i))) << "node " << i;
+      const double kt = kBoltzmannEv * sys.tlattice(i);
+      EXPECT_NEAR(sys.efn(i) - sim.transient.potentialprev(i), kt * std::log(std::abs(sys.slotn(i))),
+                  1e-9);
+    }
+  }
 }
 
 // An old level that is not a number (as a step far longer than the
@@ -87,8 +197,9 @@ TEST(InnerIteration, UnsolvedSystemIsNamedAfterTheSolversLines) {
         " The program jumps out of calculating Efp\n"
         " Error! the transient hole continuity system (linear system 3) of time step 7 in "
         "segment 1 was not solved\n"
-        " A time step (here 4e-12 s) longer than a few dielectric relaxation times of the "
-        "doped regions makes the steps oscillate and break down; try a shorter time step\n"};
+        " The time step of segment 1 is 4e-12 s; the explicit space charge of the Poisson step "
+        "is stable below 9.576214503829486e-12 s (twice the shortest dielectric relaxation "
+        "time of the device)\n"};
     size_t at = 0;
     for (const char* line : lines) {
       const size_t p = out.find(line, at);
@@ -96,6 +207,32 @@ TEST(InnerIteration, UnsolvedSystemIsNamedAfterTheSolversLines) {
       if (p != std::string::npos) at = p;
     }
   }
+}
+
+// A continuity matrix beyond the range of a double (here a previous
+// potential that ran away by 100 eV at one node) names the time step and
+// sets the step length against the stability limit; it suggests no mesh
+// refinement, which would not help.
+TEST(InnerIteration, OverflowingMatrixNamesTheStep) {
+  Device dev(test::bar_device(1e15, 1e15, 10, 1e-4));
+  Simulation& sim = dev.sim;
+  test::ScratchDir dir("transient-overflow");
+  test::solve_bias(sim, 0.0);
+  prepare_step(sim, 2e-11);
+  sim.transient.timestep = 5;
+  sim.transient.potentialprev(4) += 100.0;
+  const std::string out = stop_message(dev, [&] {
+    fillddntime(sim, 1, sim.systems.potential, sim.systems.landshiftn);
+  });
+  EXPECT_NE(out.find(" does not fit a double in time step 5 of segment 1\n The time step of "
+                     "segment 1 is 2e-11 s; the explicit space charge of the Poisson step is "
+                     "stable below 9.576214503829486e-12 s (twice the shortest dielectric "
+                     "relaxation time of the device)\n A longer time step makes the steps "
+                     "oscillate with a growing amplitude until they break down; use a time step "
+                     "below the limit\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("refine the mesh"), std::string::npos);
 }
 
 }  // namespace

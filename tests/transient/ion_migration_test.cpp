@@ -3,10 +3,13 @@
 // field stays uniform, a region of zero mobility holds its ions, the
 // stationary profile in a fixed linear potential approaches the Boltzmann
 // factor as the mesh is refined, and a Gaussian in zero field spreads with
-// sigma^2 = sigma0^2 + 2 D t. An unstable step stops the run.
+// sigma^2 = sigma0^2 + 2 D t. Negative densities are kept and told once; a
+// species absent from part of the device runs; a density beyond the range
+// of a double stops the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "common/constants.hpp"
 #include "common/stop.hpp"
@@ -272,28 +275,94 @@ TEST(IonMigration, DriftDoesNotDependOnTheVertexOrder) {
   EXPECT_GT(moved, 0.03);
 }
 
-// A time step beyond the stability bound makes the densities oscillate: the
-// run stops at the first negative density, naming the step and the stage.
-TEST(IonMigration, UnstableStepStopsWithAMessage) {
+// A time step beyond the stability bound makes the densities oscillate and
+// grow: the negative densities are kept and told once, and the run stops
+// when a density no longer fits a double, naming the step and the stage.
+TEST(IonMigration, UnstableStepWarnsOnceAndStopsWhenTheDensitiesOverflow) {
   const DeviceLayout d = strip(10, 2, 1e-4, 2e-5, 0.5e-4);
   Device dev(d);
   Simulation& sim = dev.sim;
   test::set_ion_tables(sim.settings, d.height, {1.0},
                        {{0.0, 0.5e-4, {1e16}, {1e-4}}, {0.5e-4, 1e-4, {1e14}, {1e-4}}});
   const double h = 1e-5, dt = 2.0 * h * h / (1e-4 * kT300);
-  test::set_ion_stages(sim.settings, 1, {{1, 100 * dt, dt}});
+  test::set_ion_stages(sim.settings, 1, {{1, 1000 * dt, dt}});
   sim.systems.potential.fill(0.0);
   assignionparameter(sim);
+  test::advance_ions(sim, 1, 20);
+  double low = 0.0;
+  for (int i = 1; i <= sim.mesh.nnode; ++i) low = std::min(low, sim.ions.iondens(i, 1));
+  EXPECT_LT(low, -1e16);  // written as it is
   try {
-    test::advance_ions(sim, 1, 100);
-    FAIL() << "an unstable step must stop the run";
+    test::advance_ions(sim, 1, 1000);
+    FAIL() << "a density beyond the range of a double must stop the run";
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.status(), 1);
   }
   const std::string out = dev.console.str();
-  EXPECT_TRUE(test::has(out, "Error! The ion step 1 (stage 1, species 1) gives the ion density -"))
+  EXPECT_TRUE(test::has(out, " Warning! The ion step 1 (stage 1, species 1) gives the ion "
+                             "density -"))
       << out;
-  EXPECT_TRUE(test::has(out, "The explicit ion step is unstable: use a time step smaller than"));
+  EXPECT_EQ(out.find("Warning!"), out.rfind("Warning!"));
+  EXPECT_TRUE(test::has(out, "Error! The ion step "));
+  EXPECT_TRUE(test::has(out, "(stage 1, species 1) gives the ion density -Infinity cm^-3 at "
+                             "node ") ||
+              test::has(out, "(stage 1, species 1) gives the ion density Infinity cm^-3 at "
+                             "node ") ||
+              test::has(out, "(stage 1, species 1) gives the ion density NaN cm^-3 at node "))
+      << out;
+  EXPECT_TRUE(test::has(out, "The explicit ion steps have grown without bound"));
+}
+
+// Ions only in the first micrometre of a 6 um bar, at a stable step, driven
+// by a weak and by a strong field against the end of the bar while they
+// diffuse into the part of no ions. The Galerkin drift leaves negative
+// densities there: rounding against the peak under the weak field, more
+// (one warning) under the strong one. The migration runs on, the ions keep
+// their number, and the snapshots hold the densities as they are.
+TEST(IonMigration, SpeciesAbsentFromPartOfTheDeviceRuns) {
+  struct Case {
+    double rise;  // band-edge rise along x over the bar, eV
+    bool warned;
+  } cases[] = {{-0.2, false}, {-2.0, true}};
+  for (const Case& c : cases) {
+    const double length = 6e-4, h = 1e-5;
+    const DeviceLayout d = strip(60, 1, length, h, 1e-4);
+    Device dev(d);
+    Simulation& sim = dev.sim;
+    Settings& s = sim.settings;
+    test::ScratchDir dir("ion-partial");
+    test::set_ion_tables(s, d.height, {1.0},
+                         {{0.0, 1e-4, {1e16}, {1e-4}}, {1e-4, length, {0.0}, {1e-4}}});
+    const double dt = 0.1 * h * h / (1e-4 * kT300);
+    test::set_ion_stages(s, 4, {{1, 100 * dt, dt}});
+    // A band edge that falls along x drives the positive ions back to x = 0.
+    test::linear_potential(sim, c.rise / length);
+    double vg = 0.0, vs = 0.0, vd = 0.0;
+    ionmovesolve(sim, vg, vs, vd);
+    const std::string out = dev.console.str();
+    EXPECT_EQ(test::has(out, "Warning! The ion step "), c.warned) << c.rise << "\n" << out;
+    EXPECT_EQ(out.find("Warning!"), out.rfind("Warning!"));
+    const Mesh& m = sim.mesh;
+    double n0 = 0.0, ahead = 0.0;
+    const std::vector<double> v = test::node_volumes(m);
+    for (int i = 1; i <= m.nnode; ++i) {
+      n0 += v[static_cast<size_t>(i)] * sim.ions.iondensinit(i, 1);
+      if (m.xnode(i) > 1.05e-4) ahead += v[static_cast<size_t>(i)] * sim.ions.iondens(i, 1);
+    }
+    EXPECT_NEAR(test::ion_number(sim, 1) / n0, 1.0, 1e-12) << c.rise;
+    if (!c.warned) {
+      EXPECT_GT(ahead, 1e-3 * n0);  // the ions diffused into the empty part
+    } else {
+      // The snapshots keep the negative densities.
+      bool negative = false;
+      for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        if (e.path().extension() != ".time_ion") continue;
+        for (const auto& row : test::table_of(dir.read(e.path().filename().string())))
+          negative = negative || row[3] < 0.0;
+      }
+      EXPECT_TRUE(negative);
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TEST(TransientExample, PnDiodeLightPulseAndVoltageStep) {
   test::copy_example(dir, "pn-diode");
   std::string console;
   ASSERT_EQ(test::run_binary("pn-diode-transient.inp", console), 0) << console;
+  // Steps of 1 ps lie below the stability limit of the explicit space charge.
+  EXPECT_FALSE(test::has(console, "Warning! the time step")) << console;
 
   const std::string base = "pn-diode-transient.vd0.500vg0.000vs0.000";
   const auto rows = test::table_of(dir.read(base + ".timesum.timeiv"));
@@ -73,6 +75,41 @@ TEST(TransientExample, PnDiodeLightPulseAndVoltageStep) {
     EXPECT_NEAR(r[9], -0.5, 1e-9);
   }
   EXPECT_EQ(anode, 2);
+}
+
+// Steps of 1.30 ps lie beyond the stability limit of the explicit space
+// charge, twice the dielectric relaxation time of the n base (1e16 donors,
+// 1000 cm^2/Vs: 1.29 ps): the run warns at the start of its segments and
+// stops with status 1 once the currents swing from step to step, in place of
+// ending with status 0 on currents that alternate by a hundred times their
+// size. The rows up to the stop stay.
+TEST(TransientExample, PnDiodeStepBeyondTheStabilityLimitStops) {
+  test::ScratchDir dir("transient-example-limit");
+  test::copy_example(dir, "pn-diode");
+  std::string deck = dir.read("pn-diode-transient.inp");
+  for (size_t p = deck.find(" 1e-12 "); p != std::string::npos; p = deck.find(" 1e-12 ", p))
+    deck.replace(p, 7, " 1.30e-12 ");
+  dir.write("pn-diode-transient.inp", deck);
+  std::string console;
+  ASSERT_EQ(test::run_binary("pn-diode-transient.inp", console), 1) << console;
+  const size_t warning = console.find(" Warning! the time step 1.3e-12 s of segment 1 exceeds 1.29");
+  EXPECT_NE(warning, std::string::npos) << console;
+  const size_t at = console.find(" Error! the transient oscillates: the ");
+  ASSERT_NE(at, std::string::npos) << console;
+  EXPECT_LT(warning, at);
+  // The message names the step, and the time-sum file holds one row per step.
+  const size_t p = console.find(" A, in time step ", at);
+  ASSERT_NE(p, std::string::npos);
+  const int step = std::stoi(console.substr(p + 17));
+  const auto rows = test::table_of(
+      dir.read("pn-diode-transient.vd0.500vg0.000vs0.000.timesum.timeiv"));
+  EXPECT_EQ(static_cast<int>(rows.size()), step);
+  EXPECT_LT(step, 1539);  // the run would take 1539 steps
+  EXPECT_NE(console.find(" The time step 1.3e-12 s exceeds 1.2", at), std::string::npos);
+  EXPECT_NE(console.find(" s, the stability limit of the explicit space charge of the Poisson step "
+                         "(twice the shortest dielectric relaxation time of the device); use a "
+                         "time step below it\n", at),
+            std::string::npos);
 }
 
 }  // namespace

@@ -229,5 +229,39 @@ TEST(SegmentDriver, NoSegmentsAndASegmentWithoutStep) {
   EXPECT_EQ(rows[0][1], 0.0);  // the drain keeps its voltage
 }
 
+// A segment whose step the time cannot resolve where the segment starts
+// (1e-27 s at 1e-10 s, where the doubles lie 1.3e-26 s apart) on a
+// uniformly excited 20 um bar: the run stops before the step with a
+// message, instead of repeating the time without end; the rows of the
+// earlier steps stay.
+TEST(SegmentDriver, AStepBelowTheTimesResolutionStops) {
+  test::Device dev(test::bar_device(1e15, 1e15, 20, 20e-4));
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  test::ScratchDir dir("transient-resolution");
+  s.generation = true;
+  s.ifshockley = true;
+  for (int i = 1; i <= sim.mesh.nnode; ++i) sim.mesh.ratenode(i, 4) = 1e21;
+  test::solve_bias(sim, 0.0);
+  test::set_segments(s, {{1, 4, 5e-11, 0.99999999e-10, 0.0}, {1, 4, 1e-27, 2e-18, 0.0}});
+  const size_t start = dev.console.str().size();
+  try {
+    transientsolve(sim);
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status(), 1);
+  }
+  const std::string console = dev.console.str().substr(start);
+  EXPECT_NE(console.find(" Error! the time step 1e-27 s of segment 2 does not advance the time "
+                         "1e-10 s: it is below the resolution of the time there\n"
+                         " Use a time step of at least 1.2924697071141057e-26 s for the "
+                         "segment\n"),
+            std::string::npos)
+      << console;
+  const auto rows = test::table_of(dir.read("dev.vd0.000vg0.000vs0.000.timesum.timeiv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[1][9], 1e-10, 1e-15);
+}
+
 }  // namespace
 }  // namespace semitri
