@@ -9,7 +9,10 @@
 #   MESHES   mesh-size divisors r of diode.geo (default "1": 5,328 nodes;
 #            2: 20,773, 3: 45,570, 4: 81,287); the meshes that bench/sweep
 #            does not hold are made with gmsh into the work folder
-#   THREADS  OMP_NUM_THREADS of both runs (default 1; "default" leaves it unset)
+#   THREADS  OMP_NUM_THREADS of both runs (default 1; "default" leaves it unset);
+#            REF_THREADS and NEW_THREADS set it for one side (the same binary
+#            twice with REF_THREADS=1 NEW_THREADS=default times the default
+#            thread setting against one thread)
 #   PAIRS    pairs per mesh (default 3); the order within a pair alternates
 #   WORK     work folder (default a new folder under /tmp, removed at the end)
 #   KEEP     1: keep the work folder
@@ -26,6 +29,8 @@ new=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 meshes=${MESHES:-1}
 threads=${THREADS:-1}
+ref_threads=${REF_THREADS:-$threads}
+new_threads=${NEW_THREADS:-$threads}
 pairs=${PAIRS:-3}
 work=${WORK:-$(mktemp -d /tmp/semitri-compare.XXXXXX)}
 mkdir -p "$work"
@@ -42,9 +47,9 @@ mesh_file() {  # the mesh of divisor r in the work folder
   echo "$name"
 }
 
-# run BINARY FOLDER MESH: one sweep in a fresh folder; prints "wall cpu".
+# run BINARY FOLDER MESH THREADS: one sweep in a fresh folder; prints "wall cpu".
 run() {
-  local bin=$1 dir=$2 mesh=$3
+  local bin=$1 dir=$2 mesh=$3 threads=$4
   rm -rf "$dir"
   mkdir -p "$dir"
   cp "$mesh" "$dir/diode-5k.msh"
@@ -92,7 +97,7 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v
 
 echo "reference: $ref"
 echo "new:       $new"
-echo "threads:   $threads, pairs: $pairs, work: $work"
+echo "threads:   $ref_threads (reference), $new_threads (new), pairs: $pairs, work: $work"
 status=0
 for r in $meshes; do
   mesh=$(mesh_file "$r")
@@ -102,7 +107,11 @@ for r in $meshes; do
   for ((p = 1; p <= pairs; ++p)); do
     if ((p % 2)); then order="ref new"; else order="new ref"; fi
     for who in $order; do
-      if [[ $who == ref ]]; then t=$(run "$ref" "$work/ref" "$mesh"); else t=$(run "$new" "$work/new" "$mesh"); fi
+      if [[ $who == ref ]]; then
+        t=$(run "$ref" "$work/ref" "$mesh" "$ref_threads")
+      else
+        t=$(run "$new" "$work/new" "$mesh" "$new_threads")
+      fi
       echo "$t" >> "$work/$who.times"
       echo "  r=$r pair $p $who: wall, cpu seconds $t"
     done
