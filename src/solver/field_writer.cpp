@@ -1,6 +1,7 @@
 #include "solver/field_writer.hpp"
 
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "common/stop.hpp"
@@ -17,7 +18,7 @@ void FieldWriter::join() {
 void FieldWriter::start(std::ostream& console, FieldRecords records) {
   wait(console);
   records_ = std::make_unique<FieldRecords>(std::move(records));
-  worker_ = std::thread([this] {
+  auto job = [this] {
     // The console belongs to the main thread: the lines of a failure are
     // kept and printed when the main thread waits for the writer.
     std::ostringstream lines;
@@ -29,7 +30,14 @@ void FieldWriter::start(std::ostream& console, FieldRecords records) {
     } catch (...) {
       error_ = std::current_exception();
     }
-  });
+  };
+  try {
+    worker_ = std::thread(job);
+  } catch (const std::system_error&) {
+    // No thread to be had: the files are written here and now.
+    write_field_records(console, *records_, 1);
+    records_.reset();
+  }
 }
 
 void FieldWriter::wait(std::ostream& console) {
