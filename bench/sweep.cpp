@@ -15,7 +15,11 @@
 //   about 5, 20 and 80 thousand nodes (the growth of the time per point and
 //   the share of the solves on a large mesh);
 // - Resistor: the 2 um, 1e17 bar, 0 to 2 V in steps of 0.25 V;
-// - MosfetOutput: the MOSFET output sweep at Vg = 1.3 V, drain steps of 0.1 V.
+// - MosfetOutput: the MOSFET output sweep at Vg = 1.3 V, drain steps of 0.1 V;
+// - NpnSaturation: an npn transistor (npn.set) in saturation, the base at
+//   0.6 V and the collector at 0 V, solved as the sweep's first point from
+//   the sweep's own start (33 iterations; it stalled at 400 when that start
+//   kept the guess's potential under the base contact's new level).
 // A point that does not converge is counted in "unconverged".
 #include <benchmark/benchmark.h>
 #include <pmmintrin.h>
@@ -209,6 +213,13 @@ void BM_MosfetOutput(benchmark::State& state) {
   for (auto _ : state) report(state, run_sweep(deck));
 }
 BENCHMARK(BM_MosfetOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NpnSaturation(benchmark::State& state) {
+  copy_in("npn.set");
+  const std::string deck = read_text(kSweepDir / "npn-saturation.inp");
+  for (auto _ : state) report(state, run_sweep(deck));
+}
+BENCHMARK(BM_NpnSaturation)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace semitri

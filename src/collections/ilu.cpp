@@ -107,12 +107,17 @@ void dcsrilut(int n, const Array1<double>& a, const Array1<int>& ia, const Array
       upper.push_back(i);
     }
     // Eliminate the lower entries in increasing column order; fill-in in
-    // columns below i joins the queue.
+    // columns below i joins the queue. The drop test weighs an entry of L
+    // in the units of the matrix (the multiplier times its pivot, that is
+    // the entry before the division), as it weighs the entries of U: the
+    // test is then the same for A and for any multiple of A, where a
+    // multiplier (a pure number) against tol times the row norm would drop
+    // nearly all of L of a matrix scaled by 1/h^2.
     while (!lower.empty()) {
       const int k = lower.top();
       lower.pop();
       const double l = w[k] / val[diag[k]];
-      if (std::abs(l) < drop || l == 0.0) {
+      if (std::abs(w[k]) < drop || l == 0.0) {
         w[k] = 0.0;
         used[k] = 0;
         continue;
@@ -132,12 +137,14 @@ void dcsrilut(int n, const Array1<double>& a, const Array1<int>& ia, const Array
         w[j] -= l * val[q];
       }
     }
-    // Keep the maxfil largest of L and of U (the diagonal apart).
+    // Keep the maxfil largest of L and of U (the diagonal apart), both
+    // weighed in the units of the matrix.
     auto keep_largest = [&](std::vector<int>& cols, bool is_upper) {
+      auto size = [&](int j) { return std::abs(is_upper ? w[j] : w[j] * val[diag[j]]); };
       std::vector<int> kept;
       for (int j : cols) {
         if (is_upper && j == i) continue;
-        if (std::abs(w[j]) >= drop && w[j] != 0.0)
+        if (size(j) >= drop && w[j] != 0.0)
           kept.push_back(j);
         else {
           w[j] = 0.0;
@@ -146,7 +153,7 @@ void dcsrilut(int n, const Array1<double>& a, const Array1<int>& ia, const Array
       }
       if (static_cast<int>(kept.size()) > maxfil) {
         std::nth_element(kept.begin(), kept.begin() + maxfil, kept.end(),
-                         [&](int p, int q) { return std::abs(w[p]) > std::abs(w[q]); });
+                         [&](int p, int q) { return size(p) > size(q); });
         for (size_t t = maxfil; t < kept.size(); ++t) {
           w[kept[t]] = 0.0;
           used[kept[t]] = 0;

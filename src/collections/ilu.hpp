@@ -26,7 +26,9 @@ void dcsrilu0(int n, const Array1<double>& a, const Array1<int>& ia, const Array
               int& ierr);
 
 // Threshold factorisation: in row i an entry whose magnitude falls below
-// tol times the row's Euclidean norm is dropped, and of the rest at most
+// tol times the row's Euclidean norm is dropped (an entry of L weighed as
+// its multiplier times its pivot, so that A and any multiple of A keep the
+// same entries), and of the rest at most
 // maxfil of L and maxfil of U are kept (the largest); the diagonal is always
 // kept. A pivot below dpar(31) times the row norm counts as small and is
 // replaced by that value. The factor arrays are allocated to the entries

@@ -1,8 +1,11 @@
 #include "collections/iterative_drivers.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "collections/cg_rhs.hpp"
 #include "collections/csr_ops.hpp"
@@ -23,28 +26,57 @@ struct Csr {
   Array1<int> ia, ja;
 };
 
-// Keeps the entries for which keep(k) holds; the row starts are counted
-// row by row, so a row that keeps nothing is an empty row.
+// Keeps the entries for which keep(k) holds, placed row by row with the
+// columns of each row increasing, whatever order the coordinate lists hold
+// them in (sprsin_dp stores a matrix column by column): the row starts are
+// counted from the rows of the entries, so the values must sit under them.
+// A row index outside 1..n stops the run.
 template <class Keep>
-Csr compress(int n, const sprsmatrix& m, Keep keep) {
+Csr compress(std::ostream& out, int n, const sprsmatrix& m, Keep keep) {
+  Array1<int> count(n);
   int kept = 0;
-  for (int k = 1; k <= m.len; ++k)
-    if (keep(k)) ++kept;
+  for (int k = 1; k <= m.len; ++k) {
+    if (!keep(k)) continue;
+    const int i = m.irow(k), j = m.jcol(k);
+    if (i < 1 || i > n || j < 1 || j > n)
+      stop_run(out, {"Error! entry " + std::to_string(k) + " of the matrix lies at (" +
+                     std::to_string(i) + ", " + std::to_string(j) + "), outside its order " +
+                     std::to_string(n)},
+               1);
+    count(i) += 1;
+    ++kept;
+  }
   Csr c;
   c.a.allocate(kept);
   c.ja.allocate(kept);
   c.ia.allocate(n + 1);
-  Array1<int> count(n);
-  int p = 0;
-  for (int k = 1; k <= m.len; ++k)
-    if (keep(k)) {
-      ++p;
-      c.a(p) = m.val(k);
-      c.ja(p) = m.jcol(k);
-      count(m.irow(k)) += 1;
-    }
   c.ia(1) = 1;
   for (int i = 1; i <= n; ++i) c.ia(i + 1) = c.ia(i) + count(i);
+  Array1<int> next(n);
+  for (int i = 1; i <= n; ++i) next(i) = c.ia(i);
+  for (int k = 1; k <= m.len; ++k)
+    if (keep(k)) {
+      const int p = next(m.irow(k))++;
+      c.a(p) = m.val(k);
+      c.ja(p) = m.jcol(k);
+    }
+  // Columns increasing within each row (the triangular solves and the
+  // factorisations find the diagonal by them).
+  std::vector<std::pair<int, double>> row;
+  for (int i = 1; i <= n; ++i) {
+    const int b = c.ia(i), e = c.ia(i + 1);
+    bool sorted = true;
+    for (int p = b + 1; p < e; ++p) sorted = sorted && c.ja(p - 1) <= c.ja(p);
+    if (sorted) continue;
+    row.clear();
+    for (int p = b; p < e; ++p) row.emplace_back(c.ja(p), c.a(p));
+    std::stable_sort(row.begin(), row.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (int p = b; p < e; ++p) {
+      c.ja(p) = row[static_cast<size_t>(p - b)].first;
+      c.a(p) = row[static_cast<size_t>(p - b)].second;
+    }
+  }
   return c;
 }
 
@@ -53,7 +85,7 @@ Csr compress(int n, const sprsmatrix& m, Keep keep) {
 Csr compress_general(std::ostream& out, int n, const sprsmatrix& m) {
   for (int k = 1; k <= m.len; ++k)
     if (m.val(k) == 0.0 && m.irow(k) == m.jcol(k)) stop_run(out, {"here"}, 1);
-  return compress(n, m, [&](int k) { return !(m.val(k) == 0.0); });
+  return compress(out, n, m, [&](int k) { return !(m.val(k) == 0.0); });
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -222,7 +254,7 @@ void cgsolve(std::ostream& out, int n, const sprsmatrix& am, const Array1<double
   // The upper triangle with the diagonal, without its exact zeros. A value
   // that is not a number is kept, as the FGMRES drivers keep it: leaving it
   // out would solve another system and call it solved.
-  const Csr c = compress(n, am, [&](int k) {
+  const Csr c = compress(out, n, am, [&](int k) {
     return !(am.val(k) == 0.0) && am.jcol(k) >= am.irow(k);
   });
   Array2<double> rhs(n, 1), solution(n, 1), tmp(n, 4);

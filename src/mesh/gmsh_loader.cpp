@@ -82,6 +82,10 @@ void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
   // Boundary rows: every line group of the row's curve, in file order (the
   // segments of a curve interrupted by another curve's are all kept).
   bnd.gmshlinework.allocate(nrow);
+  for (int b = 1; b <= nrow; ++b)
+    m.objectorigin[static_cast<size_t>(b - 1)] = {
+        bnd.gmshlinecode(b), "$gmshlineboundary row " + std::to_string(b) + " (gmsh curve " +
+                                 std::to_string(bnd.gmshlinebnd(b)) + " of " + g.name + ")"};
   std::vector<BoundaryCurve> curve(static_cast<size_t>(nrow) + 1);
   for (int b = 1; b <= nrow; ++b) {
     BoundaryCurve& c = curve[b];

@@ -131,12 +131,13 @@ void Reader::mesh_format(size_t& i) {
     bad_line(no, "the format version, file type and data size");
   g_.gmshversion = version;
   if (version > 2)
+    // What to do comes first; the system's two lines follow.
     stop_run(os_,
-             {"The gmsh mesh file format is larger than 2.2",
+             {"The file " + g_.name + " has the format version " + std::to_string(version) +
+                  "; gmsh writes the format 2.2 with: gmsh -format msh22",
+              "The gmsh mesh file format is larger than 2.2",
               "This format is not compatible to the program. Please use gmsh 2.4.2 version. "
-              "Program Stop",
-              "The file " + g_.name + " has the format version " + std::to_string(version) +
-                  "; gmsh writes the format 2.2 with: gmsh -format msh22"},
+              "Program Stop"},
              1);
   if (filetype != 0)
     bad_file("is a binary file (file type " + std::to_string(filetype) +

@@ -25,6 +25,7 @@ void allocatemesh(Mesh& m, int totalnode, int totalelem, int totalobject,
   m.elemsurface.allocate(ne);
   m.nodesurface.allocate(nn);
   m.objectinfo.allocate(3, no);
+  m.objectorigin.assign(static_cast<size_t>(no), ObjectOrigin{});
   m.elemarea.allocate(ne);
   m.elemdet.allocate(ne);
   m.elemcoef.allocate(3, 3, ne);
@@ -112,6 +113,14 @@ void allocate_object_nodes(std::ostream& os, Mesh& m, int longest_nodes) {
 int object_node_or_none(const Mesh& m, int d, int k) {
   if (d < 1 || d > m.objectinfo(1, k) || d > m.objectnode.extent(1)) return -1;
   return m.objectnode(d, k);
+}
+
+ObjectOrigin object_origin(const Mesh& m, int k) {
+  const size_t at = static_cast<size_t>(k - 1);
+  if (k >= 1 && at < m.objectorigin.size() && !m.objectorigin[at].where.empty())
+    return m.objectorigin[at];
+  return {k >= 1 && k <= m.objectinfo.extent(2) ? m.objectinfo(3, k) : 0,
+          "object " + std::to_string(k) + " of the mesh"};
 }
 
 }  // namespace semitri

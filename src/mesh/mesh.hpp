@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/array.hpp"
 #include "common/stop.hpp"
@@ -14,6 +15,15 @@
 namespace semitri {
 
 inline constexpr int kMaxNode = 400000000;  // largest node count of a mesh
+
+// Where a mesh object comes from, in its source's words, for the messages
+// about it: the code the source meant it to carry (a gmsh boundary row whose
+// curve is missing may leave 0 in objectinfo) and where it was expected
+// ("$xd row 2 of dev.set: x from 0 to 1 um on the top boundary").
+struct ObjectOrigin {
+  int code = 0;
+  std::string where;
+};
 
 struct Mesh {
   // Counts (the *total* twins are those handed to allocatemesh).
@@ -62,6 +72,11 @@ struct Mesh {
   Array2<int> objectnode;        // (longest node list, nobject)
   Array3<int> objectedge;        // (3, longest edge list, nobject)
   Array4<int> flbp;              // (2, 30, longest node list, nobject)
+
+  // objectorigin[k - 1] tells where object k comes from; allocatemesh makes
+  // one empty entry per object, which a mesh source fills (an entry without
+  // words leaves the code to objectinfo).
+  std::vector<ObjectOrigin> objectorigin;
 };
 
 // Creates every array of the mesh storage for the given counts (a count
@@ -101,5 +116,9 @@ void allocate_object_nodes(std::ostream& os, Mesh& mesh, int longest_nodes);
 // Entry d of object k's node list, or -1 past the end of the list (also
 // where the array itself is shorter), as the mesh sources print it.
 int object_node_or_none(const Mesh& mesh, int d, int k);
+
+// The code object k was meant to carry and where it was expected: its
+// origin when a source described it, else objectinfo(3, k) and "object k".
+ObjectOrigin object_origin(const Mesh& mesh, int k);
 
 }  // namespace semitri

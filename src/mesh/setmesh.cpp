@@ -254,6 +254,9 @@ void SetMeshReader::object_number() {
     print_row(r);
   }
   for (int k = 1; k <= nk; ++k)
+    m_.objectorigin[static_cast<size_t>(k - 1)] = {
+        m_.objectinfo(3, k), "object " + std::to_string(k) + " of the Set mesh file " + name_};
+  for (int k = 1; k <= nk; ++k)
     if (m_.objectinfo(1, k) < 0 || m_.objectinfo(2, k) < 0)
       stop_run(os_, {"Error! " + where(kObjectNumber) + ": object " + std::to_string(k) +
                      " has a negative node or edge count"},

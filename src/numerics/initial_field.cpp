@@ -54,6 +54,8 @@ void loadinitialfield(std::ostream& out, Settings& settings, Mesh& mesh, Systems
   std::ifstream in(path);
   if (!in) {
     say(out, "open initial field Error !!!!");
+    say(out, "The initial field file " + path +
+                 " named by $initial cannot be opened; the run starts from the default guess");
     if (name.size() < 2) name.resize(2, ' ');
     name.replace(0, 2, "NO");
     default_state(settings, sys);

@@ -156,7 +156,8 @@ void warn_coarse_band(Simulation& sim, const CoarseBand& b, int nl, double dy) {
                    " nm) ends below the top of the line's potential range, as on " +
                    std::to_string(b.count) + " of the " + std::to_string(nl) +
                    " lines: states bound by the top of that band belong to the grid and are"
-                   " dropped; a larger point count nschpoint of $outputwave resolves the band");
+                   " dropped where recognised; a larger point count nschpoint of $outputwave"
+                   " resolves the band");
 }
 
 }  // namespace

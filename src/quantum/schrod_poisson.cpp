@@ -63,8 +63,7 @@ void schrodpoisson(Simulation& sim, double& err, double vg, double vs, double vd
   State& st = sim.state;
   if (st.converged) {
     st.converged = false;
-    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
-                                   free_item(vs) + ")");
+    st.unconvergedpoints.push_back({vd, vg, vs, iter, "of the Schrodinger-Poisson loop"});
   }
 }
 

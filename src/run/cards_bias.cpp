@@ -19,10 +19,23 @@ namespace semitri {
 namespace {
 
 constexpr double kMaxOperTemp = 5000.0;  // K
+constexpr double kMinOperTemp = 1.0;     // K
 
 [[noreturn]] void refuse(DeckReader& rd, const std::string& message) {
   say(rd.out, message);
   stop_run(1);
+}
+
+// Barriers and work functions are energies of a few eV: a value outside 0 to
+// 10 eV is a slip (of units, of a digit) that would run on into an overflow
+// of the continuity matrices far from the card.
+constexpr double kMaxContactEnergy = 10.0;  // eV
+
+void check_contact_energy(DeckReader& rd, const char* word, const char* what, double v) {
+  if (v >= 0.0 && v <= kMaxContactEnergy) return;
+  refuse(rd, std::string("Error in ") + word + ", the " + what + " " + free_item(v) +
+                 " eV lies outside 0 to " + free_item(kMaxContactEnergy) +
+                 " eV, Program stop");
 }
 
 // The shared procedure of the work-function and Schottky-barrier cards: the
@@ -33,8 +46,13 @@ void contact_row_card(DeckReader& rd, const char* word, bool& flag, double& valu
                       const char* label) {
   rd.require_totalregion_before(word);
   flag = true;
-  rd.row(row_error_for(word, 1), 1, {&value});
+  const int st = rd.row(row_error_for(word, 1), 1, {&value});
   write_record(rd.out, std::string("('") + label + "',ES14.5E3)", {value});
+  if (st == 0)
+    check_contact_energy(rd, word,
+                         std::string(word).find("SB") != std::string::npos ? "barrier"
+                                                                            : "work function",
+                         value);
 }
 
 void echo_shift(std::ostream& out, const char* where, double v) {
@@ -55,6 +73,11 @@ void card_opertemp(DeckReader& rd, Simulation& sim) {
   if (st <= 0 && !(s.opertemp > 0.0))
     refuse(rd, "Error in $opertemp, the operation temperature should be larger than 0 K, "
                "Program stop");
+  // Below 1 K the exponentials of the statistics (band energies over kT)
+  // overflow in any device: a slip of the units, refused here.
+  if (st <= 0 && s.opertemp > 0.0 && s.opertemp < kMinOperTemp)
+    refuse(rd, "Error in $opertemp, the operation temperature " + free_item(s.opertemp) +
+                   " K is below 1 K, where the carrier statistics overflow, Program stop");
   // No device material survives above this: a larger value is a slip of the
   // units (degrees and not kelvin, or an exponent) that would run anyway.
   if (st <= 0 && !(s.opertemp <= kMaxOperTemp))
@@ -65,8 +88,9 @@ void card_opertemp(DeckReader& rd, Simulation& sim) {
 
 void card_schottky(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
-  rd.read(ReadKind::status, {&s.schottky});
+  const int st = rd.read(ReadKind::status, {&s.schottky});
   write_record(rd.out, "('Schottky barrier height is ',F7.3,' eV')", {s.schottky});
+  if (st == 0) check_contact_energy(rd, "$Schottky", "barrier height", s.schottky);
   rd.markers.gatebarrier = true;
 }
 

@@ -3,6 +3,7 @@
 // regions ($RandomizedR), polarization, electron affinity and the switch to
 // the external parameter module.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ void check_random_region(DeckReader& rd, int region, int ntotalregion, const std
 
 }  // namespace
 
+constexpr double kMaxPlausibleDoping = 1e22;  // cm^-3
+
 void card_parameters(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   rd.require_totalregion_before("ranges");
@@ -69,7 +72,15 @@ void card_parameters(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$parameters", 2);
   const RowError e3 = row_error_for("$parameters", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row();
+    rd.read_row(kRowWidth, ReadKind::status);
+    // A deck that ends short of the rows: the counts say what is missing.
+    if (rd.status != 0) {
+      say(rd.out, "Error! $parameters needs one row per region, " +
+                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
+                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
+                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
+      rd.read_error();
+    }
     rd.row_check(e2, i);
     if (rd.row_values(e3, i,
                       {&s.doping(i), &s.dopantenergy(i), &s.bandgap(i), &s.dielectric(1, i),
@@ -84,6 +95,12 @@ void card_parameters(DeckReader& rd, Simulation& sim) {
                   s.dielectric(2, i), s.offsetratio(i), s.effmass(1, i), s.effmass(2, i),
                   s.effmass(3, i), s.effmass(4, i), s.fixedcharge(i), s.mun(i), s.mup(i),
                   s.taun(i), s.taup(i)});
+    // A solid holds some 5e22 atoms per cm^3: a doping above 1e22 is most
+    // likely a slip of the exponent. It runs, with a word.
+    if (std::abs(s.doping(i)) > kMaxPlausibleDoping)
+      say(rd.out, "Warning: $parameters row " + std::to_string(i) + ": the doping " +
+                      free_item(s.doping(i)) + " cm^-3 is above 1e22 cm^-3, more than a solid "
+                      "has room for; check its exponent");
     const char* fault = nullptr;
     if (s.effmass(1, i) <= 0 || s.effmass(2, i) <= 0)
       fault = "th The electron effective mass should be larger than 0";
@@ -186,7 +203,15 @@ void card_polcharge(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$polcharge", 2);
   const RowError e3 = row_error_for("$polcharge", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row();
+    rd.read_row(kRowWidth, ReadKind::status);
+    // A deck that ends short of the rows: the counts say what is missing.
+    if (rd.status != 0) {
+      say(rd.out, "Error! $parameters needs one row per region, " +
+                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
+                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
+                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
+      rd.read_error();
+    }
     rd.row_check(e2, i);
     if (rd.row_values(e3, i, {&s.polcharge(1, i), &s.polcharge(2, i)}) != 0)
       rd.row_error(e3, i);
@@ -201,7 +226,15 @@ void card_affinity(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$affinity", 2);
   const RowError e3 = row_error_for("$affinity", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row();
+    rd.read_row(kRowWidth, ReadKind::status);
+    // A deck that ends short of the rows: the counts say what is missing.
+    if (rd.status != 0) {
+      say(rd.out, "Error! $parameters needs one row per region, " +
+                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
+                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
+                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
+      rd.read_error();
+    }
     rd.row_check(e2, i);
     if (rd.row_values(e3, i, {&s.affinityreg(i)}) != 0) rd.row_error(e3, i);
     write_record(rd.out, "(ES14.5E3)", {s.affinityreg(i)});

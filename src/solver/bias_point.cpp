@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string>
 
 #include "common/console.hpp"
 #include "common/constants.hpp"
@@ -125,10 +126,68 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
                 st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
 }
 
+// The point carries current through its contacts: the continuity steps run
+// (and with them the constant-gate-current search).
+bool carries_current(const Simulation& sim) {
+  return point_is_biased(sim) && !gate_bias_without_current(sim);
+}
+
+// With the heat relaxed into the iteration a point also waits for its
+// lattice temperature; a point that carries no current relaxes nothing.
+bool temperature_settled(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  if (!(s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)) return true;
+  if (!carries_current(sim)) return true;
+  return relaxed_temperature_settled(sim);
+}
+
+bool point_converged(const Simulation& sim) {
+  return std::abs(sim.state.error) <= sim.settings.convtol && temperature_settled(sim);
+}
+
 void report_unconverged(Simulation& sim) {
   const State& st = sim.state;
-  say(sim.out, "Warning: the bias point did not converge in", st.iteration,
-      "iterations; the last Poisson error is", st.error);
+  if (std::abs(st.error) <= sim.settings.convtol)
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error,
+        "but its lattice temperature has not settled: the last relaxed heat solve asked for a "
+        "change of",
+        st.heat.asked, "K");
+  else
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error);
+}
+
+// The constant-gate-current search has settled: it met its target, it can
+// move no further, or the point gives it no current to work on. Until then
+// the point goes on iterating, so that its results never pair the gate
+// offset of one search step with the currents of another.
+bool constig_settled(const Simulation& sim) {
+  const State& st = sim.state;
+  return !sim.settings.useconstig || st.constigmet || st.constigstuck ||
+         !carries_current(sim);
+}
+
+// After the iteration: converged when the Poisson error met convtol (and the
+// relaxed lattice temperature settled) and the gate-current search its
+// target; either failure is said on the console.
+void judge_point(Simulation& sim) {
+  State& st = sim.state;
+  const Settings& s = sim.settings;
+  const bool poisson = point_converged(sim);
+  const bool search = !s.useconstig || st.constigmet;
+  st.converged = poisson && search;
+  if (st.iteration < 1) return;
+  if (!poisson) report_unconverged(sim);
+  if (!search) {
+    const char* why = !carries_current(sim) ? "no current flows through the gate at this point"
+                      : st.constigstuck     ? "the search can move no further"
+                                            : "the search was still moving at the iteration limit";
+    say(sim.out, "Warning: the constant gate current search did not meet its target",
+        s.constigtarget, "A/cm: the gate current is", st.curpgate - st.curngate,
+        "A/cm at the gate offset", st.constigoffset, "V (" + std::string(why) +
+        "); the point counts as not converged");
+  }
 }
 
 }  // namespace
@@ -194,14 +253,14 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
   const Settings& s = sim.settings;
   st.converged = false;
   st.mixing.reset();
-  while ((std::abs(st.error) > s.convtol || st.iteration < 5) && st.iteration < s.maxiter) {
+  while ((!point_converged(sim) || st.iteration < 5 || !constig_settled(sim)) &&
+         st.iteration < s.maxiter) {
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
     if (st.iteration == 1 || st.iteration % 1000 == 0)
       write_snapshot(sim, st.iteration, st.error, vg, vs, vd, loop);
   }
-  st.converged = std::abs(st.error) <= s.convtol;
-  if (!st.converged && st.iteration > 0) report_unconverged(sim);
+  judge_point(sim);
 }
 
 void biaspointsolve(Simulation& sim, double& error, double, double vsset, double vdset) {
@@ -225,11 +284,15 @@ void biaspointsolve(Simulation& sim, double& error, double, double vsset, double
   st.tprevious.fill(s.opertemp);
   double cpu = 0.0;
   st.mixing.reset();
-  while ((std::abs(st.error) > s.convtol || st.iteration <= 3) && st.iteration < s.maxiter)
+  // The search goes on from where it stands, but its last match belongs to
+  // the state before this solve.
+  st.constigmet = false;
+  st.heat.reset();
+  while ((!point_converged(sim) || st.iteration <= 3 || !constig_settled(sim)) &&
+         st.iteration < s.maxiter)
     cpu = one_iteration(sim, vdset, vsset);
-  st.converged = std::abs(st.error) <= s.convtol;
   solve_line(sim, st.iteration, cpu);
-  if (!st.converged && st.iteration > 0) report_unconverged(sim);
+  judge_point(sim);
   st.tprevious = saved;
   error = st.error;
 }

@@ -97,7 +97,8 @@ std::vector<double> contact_steps(const Simulation& sim) {
   return step;
 }
 
-// Where a point is not extrapolated (the first biased point after
+// Where a point is not extrapolated (the sweep's own first point, which
+// starts from the guess of the sweep's start, the first biased point after
 // equilibrium, the first of a new line), the contacts' new levels meet an
 // interior that holds the old state: the whole change of a contact falls
 // across its first row of triangles, and the decoupled iteration spends its
@@ -203,7 +204,12 @@ void contact_levels(Simulation& sim) {
 void bias_point_start(Simulation& sim, double vg, double vs, double vd) {
   contactfermibounds(sim);
   const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
-  if (!extrapolate(sim, {vg, vs, vd}) && biased && !sim.state.starts.state.empty())
+  // Also at the sweep's first point: left at the guess's levels, a biased
+  // contact's level spreads through its region by the continuity steps
+  // while the potential stays (in a transistor's base the holes then exceed
+  // the doping by e^(Vbe/kT)), and the Newton steps crawl back by one kT
+  // each while the damping falls to its floor.
+  if (!extrapolate(sim, {vg, vs, vd}) && biased)
     conductivity_start(sim);
   if (biased) contact_levels(sim);
 }

@@ -4,8 +4,9 @@
 //   the drain, the gate or the source voltage only) the potential and the
 //   quasi-Fermi levels are extrapolated in that voltage from the last two
 //   converged points of the line,
-// - where it cannot be extrapolated but follows a converged point (the
-//   first biased point after equilibrium, the first of a new line), the
+// - where it cannot be extrapolated (the sweep's first point, from the
+//   guess of the sweep's start; the first biased point after equilibrium;
+//   the first of a new line), the
 //   change of the contact levels is spread over the device as a small
 //   current would spread it: potential and quasi-Fermi levels move together
 //   by the solution of div(sigma grad d) = 0, sigma the conductivity of the

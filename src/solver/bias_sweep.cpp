@@ -110,6 +110,7 @@ void sweep_start(Simulation& sim) {
   State& st = sim.state;
   Systems& sys = sim.systems;
   Mesh& mesh = sim.mesh;
+  check_contact_objects(mesh, sim.out);
   if (count_poisson_contact_nodes(mesh) == 0)
     stop_run(sim.out, {"Error! the device has no contact for the Poisson equation: no mesh "
                        "object of a gate, source, drain, base, reference or mid-gap code holds "
@@ -144,6 +145,26 @@ void sweep_start(Simulation& sim) {
 
 }  // namespace
 
+std::string unconverged_summary(const std::vector<UnconvergedPoint>& points) {
+  // Each point with the iterations that ran; one count for all when they
+  // share it (the sweep's own points at maxiter).
+  bool shared = true;
+  for (const UnconvergedPoint& p : points)
+    shared = shared && p.stage.empty() && p.iterations == points.front().iterations;
+  std::string line = "Warning! " + std::to_string(points.size()) + " bias points did not converge";
+  if (shared) line += " within " + std::to_string(points.front().iterations) + " iterations";
+  line += ", (Vd, Vg, Vs) =";
+  for (size_t k = 0; k < points.size(); ++k) {
+    const UnconvergedPoint& p = points[k];
+    line += (k > 0 && !shared ? ", (" : " (") + bias_voltage(p.vd) + ", " + bias_voltage(p.vg) +
+            ", " + bias_voltage(p.vs) + ")";
+    if (!shared)
+      line += " after " + std::to_string(p.iterations) + " iterations" +
+              (p.stage.empty() ? "" : " " + p.stage);
+  }
+  return line;
+}
+
 int sweep_count(Simulation& sim, double start, double stop, double step, const char* what) {
   if (step == 0.0) return start == stop ? 1 : 0;
   const double q = (stop - start + step) / step;
@@ -161,6 +182,7 @@ void sweep_bias_point(Simulation& sim, double vd, double vs, bool files_in_fligh
   State& st = sim.state;
   Mesh& mesh = sim.mesh;
   st.relaxlatch = false;
+  st.heat.reset();
   s.impacton = false;
   st.updlimitkt = 50.0;
   s.vdrain = vd;
@@ -183,9 +205,7 @@ void sweep_bias_point(Simulation& sim, double vd, double vs, bool files_in_fligh
   const double vg = st.vgate;
   bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
-  if (!st.converged)
-    st.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
-                                   free_item(vs) + ")");
+  if (!st.converged) st.unconvergedpoints.push_back({vd, vg, vs, st.iteration, ""});
   post_point_steps(sim, vd, vg, vs, files_in_flight);
   record_bias_point(sim, vg, vs, vd);
 }
@@ -243,13 +263,7 @@ void biassweep(Simulation& sim) {
   st.tprevious.deallocate();
   // The results of every point stay written; the run's status tells that
   // some of them are not solutions.
-  if (!st.unconvergedpoints.empty()) {
-    std::string line = "Warning! " + std::to_string(st.unconvergedpoints.size()) +
-                       " bias points did not converge within " + std::to_string(s.maxiter) +
-                       " iterations, (Vd, Vg, Vs) =";
-    for (const std::string& p : st.unconvergedpoints) line += " " + p;
-    say(sim.out, line);
-  }
+  if (!st.unconvergedpoints.empty()) say(sim.out, unconverged_summary(st.unconvergedpoints));
 }
 
 }  // namespace semitri

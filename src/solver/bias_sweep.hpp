@@ -3,9 +3,17 @@
 // stages.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace semitri {
 
 struct Simulation;
+struct UnconvergedPoint;
+
+// The closing warning of a sweep whose points did not all converge: each
+// point's voltages as its bias tag writes them and the iterations that ran.
+std::string unconverged_summary(const std::vector<UnconvergedPoint>& points);
 
 // Number of sweep points from start to stop in steps of step: the whole
 // steps of (stop - start + step) / step, with the tolerance of count_steps,

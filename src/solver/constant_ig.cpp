@@ -1,5 +1,6 @@
 #include "solver/constant_ig.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,10 @@ int constig_trial_count(double vstart, double vstop, double dv) {
 }
 
 namespace {
+
+// Relative width (to the offset, at least 1 V) below which a bracket of the
+// final bisection no longer resolves its offsets.
+constexpr double kNarrowestBracket = 1e-12;
 
 void build_trial_table(Simulation& sim) {
   Settings& s = sim.settings;
@@ -40,6 +45,7 @@ void build_trial_table(Simulation& sim) {
   st.constigindex = 1;
   st.constigscan = true;
   st.constigoffset = s.constigtable(1, 1, 1);
+  st.constigmet = st.constigstuck = false;
 }
 
 void restart_search(Simulation& sim) {
@@ -50,6 +56,7 @@ void restart_search(Simulation& sim) {
   st.constigindex = 1;
   st.constigscan = true;
   st.constigoffset = s.constigtable(1, 1, 1);
+  st.constigmet = st.constigstuck = false;
 }
 
 void search_step(Simulation& sim, double ig) {
@@ -62,6 +69,7 @@ void search_step(Simulation& sim, double ig) {
   auto cur = [&](int i) -> double& { return s.constigtable(1, 2, i); };
   auto measured = [&](int i) { return s.constigmeasured(i) == 1; };
 
+  st.constigmet = false;
   // The first trial is followed by the last one.
   if (i0 == 1) {
     cur(1) = ig;
@@ -84,9 +92,22 @@ void search_step(Simulation& sim, double ig) {
     if (d < 0.0 && (i0 <= 1 || (measured(1) && cur(1) > target)))
       stop_run(sim.out, {"The setting of dV ranges cannot find the solution D"});
   }
-  if (s.constigtol > std::abs(d / ig)) return;
+  if (s.constigtol > std::abs(d / ig)) {
+    st.constigmet = true;
+    return;
+  }
 
   if (!st.constigscan) {
+    // A bracket that the offsets no longer resolve: the current cannot be
+    // brought nearer its target (it does not follow the offset smoothly).
+    const double width = std::abs(st.constighigh - st.constiglow);
+    if (!(width > kNarrowestBracket * std::max(1.0, std::abs(st.constigoffset)))) {
+      st.constigstuck = true;
+      say(sim.out, "Warning: the constant gate current search has narrowed its bracket to",
+          width, "V at the offset", st.constigoffset, "V with the gate current", ig,
+          "against the target", target, "; it can move no further");
+      return;
+    }
     if (d > 0.0) {
       st.constiglow = st.constigoffset;
       st.constigoffset = (st.constighigh + st.constigoffset) / 2.0;
@@ -106,6 +127,7 @@ void search_step(Simulation& sim, double ig) {
         if (measured(i) && ig > cur(i)) found = i;
     }
     if (found == 0) {
+      st.constigstuck = true;
       say(sim.out, "Warning: the gate current is not monotone over the trial gate offsets;",
           "no bracket of the target", target, "is found and the offset stays at",
           st.constigoffset);

@@ -226,6 +226,46 @@ double contactneutrallevel(Simulation& sim, int i) {
   return level;
 }
 
+void check_contact_objects(const Mesh& mesh, std::ostream& out) {
+  // The object that holds each node: the first contact object listing it.
+  std::vector<int> holder(static_cast<size_t>(mesh.nnode) + 1, 0);
+  for (int o = 1; o <= mesh.nobject; ++o) {
+    const ObjectOrigin origin = object_origin(mesh, o);
+    const bool contact = poisson_contact_kind(origin.code) != PoissonContact::none;
+    const bool holds = poisson_contact_kind(mesh.objectinfo(3, o)) != PoissonContact::none;
+    int own = 0, first_held = 0, listed = 0;
+    for (int j = 1; j <= mesh.objectinfo(1, o); ++j) {
+      const int i = mesh.objectnode(j, o);
+      if (i < 1 || i > mesh.nnode) continue;
+      ++listed;
+      int& h = holder[static_cast<size_t>(i)];
+      if (h == 0) {
+        ++own;
+        if (holds) h = o;
+      } else if (first_held == 0) {
+        first_held = h;
+      }
+    }
+    if (!contact || (own > 0 && holds)) continue;
+    const std::string what = "Error! The contact object " + std::to_string(o) + " (code " +
+                             std::to_string(origin.code) + ", " + origin.where + ")";
+    if (listed == 0)
+      stop_run(out, {what + " holds no mesh node: its contact conditions would act nowhere "
+                            "and its current would read 0. Check where the contact lies."});
+    if (own == 0) {
+      const ObjectOrigin earlier = object_origin(mesh, first_held);
+      stop_run(out, {what + ": all its " + std::to_string(listed) +
+                     " nodes belong to the contact object " + std::to_string(first_held) +
+                     " (code " + std::to_string(earlier.code) + ", " + earlier.where +
+                     ") before it, which holds them, so it would carry no contact condition "
+                     "and no current of its own. Check where the contacts lie."});
+    }
+    stop_run(out, {what + " holds its nodes with the code " +
+                   std::to_string(mesh.objectinfo(3, o)) +
+                   ", which is no contact code: its current would read 0."});
+  }
+}
+
 int count_poisson_contact_nodes(const Mesh& mesh) {
   std::vector<char> held(static_cast<size_t>(mesh.nnode) + 1, 0);
   int count = 0;

@@ -4,6 +4,8 @@
 // right-hand side so that the matrix stays symmetric.
 #pragma once
 
+#include <ostream>
+
 namespace semitri {
 
 struct Simulation;
@@ -39,5 +41,11 @@ double neutral_level(Simulation& sim, int i);
 
 // Number of nodes held by a Poisson contact.
 int count_poisson_contact_nodes(const Mesh& mesh);
+
+// Every object of a contact code (the code its mesh source meant it to
+// carry) must hold a node that no earlier contact object holds: otherwise
+// its contact conditions act nowhere and its current reads 0. Stops the run
+// naming the object, its code and where it was expected.
+void check_contact_objects(const Mesh& mesh, std::ostream& out);
 
 }  // namespace semitri

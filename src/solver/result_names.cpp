@@ -46,6 +46,8 @@ int source_width(double v) {
 
 }  // namespace
 
+std::string bias_voltage(double v) { return tag_field("", v, voltage_width(v, sp(-99.995))); }
+
 std::string biastag(double vg, double vs, double vd, int loop) {
   std::string tag = tag_field("vd", vd, voltage_width(vd, sp(-99.995)));
   tag += tag_field("vg", vg, voltage_width(vg, sp(-99.9995)));

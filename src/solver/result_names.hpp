@@ -16,6 +16,9 @@ inline constexpr int kBiasTagWidth = 30;
 // tag kept whole.
 std::string biastag(double vg, double vs, double vd, int loop);
 
+// A voltage as the bias tag writes it: three decimals ("0.300", "-1.250").
+std::string bias_voltage(double v);
+
 // A per-bias file: outfilename and the tag without their trailing blanks,
 // joined by ".", then the suffix (".fet", ".jn", ...).
 std::string bias_file_name(const std::string& outfilename, const std::string& tag,

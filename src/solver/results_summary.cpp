@@ -51,10 +51,12 @@ std::string summary_file_name(const std::string& outfilename, int sweep,
   return name + suffix;
 }
 
+// The headers name every column of their rows (the count of iterations and
+// the contact voltages of ".ivall" included).
 std::string iv_header() {
   return join_words({"Vg", "Vd", "Vs", "Jng", "Jnd", "Jns", "Jpg", "Jpd", "Jps", "Error", "MaxT",
-                     "AverageT"},
-                    {11, 12, 11, 11, 11, 11, 9, 11, 11, 8, 6});
+                     "AverageT", "Iterations"},
+                    {11, 12, 11, 11, 11, 11, 9, 11, 11, 8, 6, 6});
 }
 
 std::string qe_header() {
@@ -66,8 +68,9 @@ std::string qe_header() {
 
 std::string ivall_header() {
   return join_words({"Vg", "Vd", "Vs", "Vbase", "Vref", "Jng", "Jnd", "Jns", "Jnbase", "Jnvref",
-                     "Jpg", "Jpd", "Jps", "Jpbase", "Jpvref", "Error", "MaxT", "AverageT"},
-                    {11, 12, 12, 12, 11, 11, 11, 11, 11, 11, 9, 11, 11, 11, 11, 8, 6});
+                     "Jpg", "Jpd", "Jps", "Jpbase", "Jpvref", "Error", "MaxT", "AverageT",
+                     "Vgcontact", "Vdcontact", "Vscontact", "Iterations"},
+                    {11, 12, 12, 12, 11, 11, 11, 11, 11, 11, 9, 11, 11, 11, 11, 8, 6, 6, 8, 8, 8});
 }
 
 void write_summary_headers(std::ostream& out, const std::string& outfilename) {

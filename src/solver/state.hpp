@@ -16,6 +16,30 @@ namespace semitri {
 
 inline constexpr int kConstigWait = 3;     // constigwait: iterations between gate-current steps
 
+// A bias point that did not converge: its voltages, the iterations that ran
+// and, where a later stage of the point ended unconverged, that stage ("of
+// the Schrodinger-Poisson loop").
+struct UnconvergedPoint {
+  double vd = 0.0, vg = 0.0, vs = 0.0;
+  int iterations = 0;
+  std::string stage;
+};
+
+// The heat relaxed into the iteration of a bias point ($heatiterative,
+// $useevversusT): what the relaxed heat solves of the point carry from one
+// iteration to the next.
+struct HeatRelaxation {
+  Array1<double> last;    // lattice temperature after the last relaxation (none yet: empty)
+  double asked = 1e20;    // K, largest change of the last relaxation over its weight 0.1
+  bool drift = false;     // the temperature moved since the last Newton step
+  // A new bias point: no relaxation yet.
+  void reset() {
+    last.deallocate();
+    asked = 1e20;
+    drift = false;
+  }
+};
+
 struct State {
   // Bias. vdrain, vsource, vbase and vref are settings (the deck's values,
   // changed by the sweep); the gate voltage of the present point is here.
@@ -44,15 +68,16 @@ struct State {
   int rescorrections = 0;       // series-resistor corrections made at the point
   bool converged = false;       // the last point met convtol before maxiter
   OuterMixing mixing;           // acceleration history of the present point
-  // The bias points of the sweep that did not converge, as "(vd, vg, vs)"
-  // texts; a run that has any ends with kUnconvergedStatus.
-  std::vector<std::string> unconvergedpoints;
+  // The bias points of the sweep that did not converge; a run that has any
+  // ends with kUnconvergedStatus.
+  std::vector<UnconvergedPoint> unconvergedpoints;
 
   // The sweep.
   int loopnumber = 0;           // trap-memory pass, 0 for the first
   bool repeatsweep = true;      // repeat-the-sweep flag of the trap-memory mode
   double vsset = 0.0;           // source set value of the sweep
   Array1<double> tprevious;     // temperatures before the last relaxed heat solve
+  HeatRelaxation heat;          // the relaxed heat solves of the present point
   StartHistory starts;          // converged points of the sweep line, for the next start
 
   // Result naming: the bias tag of the last result-file call (30 characters,
@@ -69,6 +94,11 @@ struct State {
   int constigindex = 1;
   bool constigscan = true;
   double constiglow = 0.0, constighigh = 0.0;
+  // The last search step found the current of the present offset within
+  // the tolerance of its target (constigmet), or the search can move no
+  // further (constigstuck: no bracket, or a bracket as narrow as the
+  // offsets resolve); a point of the mode ends only once one of them holds.
+  bool constigmet = false, constigstuck = false;
   Array1<double> extndens, extpdens, extiondop;
 };
 

@@ -111,8 +111,8 @@ void report_unconverged_resolve(Simulation& sim, double vd, double vg, double vs
                                 double err) {
   say(sim.out, "Warning: the electro-thermal re-solve at heat step", c, "did not converge in",
       std::max(0, sim.settings.maxiter - 1), "iterations; the last Poisson error is", err);
-  sim.state.unconvergedpoints.push_back("(" + free_item(vd) + ", " + free_item(vg) + ", " +
-                                        free_item(vs) + ") at heat step " + std::to_string(c));
+  sim.state.unconvergedpoints.push_back({vd, vg, vs, std::max(0, sim.settings.maxiter - 1),
+                                         "of the re-solve at heat step " + std::to_string(c)});
 }
 
 }  // namespace
@@ -159,6 +159,7 @@ void electrothermalsolve(Simulation& sim, std::string& tag, double vd, double vg
     heattimestep(sim, vd, vg, vs, c * s.heattstep, mean, err);
   }
   step = s.heatnsteps + 1;
+  sim.thermal.heatfactors.release();
 }
 
 void electrothermal_after_point(Simulation& sim, double vd, double vg, double vs) {

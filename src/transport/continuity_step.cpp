@@ -96,7 +96,7 @@ void update_element_fields(Simulation& sim) {
 
 void ddsolve(Simulation& sim) {
   update_element_fields(sim);
-  const std::vector<double> lumped = fill_continuity(sim, 1);
+  const ContinuityRows rows = fill_continuity(sim, 1);
   const int status = continuity_solve(sim, 2);
   if (status != 0)
     stop_run(sim.out,
@@ -104,7 +104,7 @@ void ddsolve(Simulation& sim) {
               "The program jumps out of calculating Efn"},
              1);
   efn_from_slotn(sim);
-  contactcurrentn(sim, lumped);
+  contactcurrentn(sim, rows);
   State& st = sim.state;
   st.curnsource *= kElementaryCharge;
   st.curndrain *= kElementaryCharge;
@@ -113,7 +113,7 @@ void ddsolve(Simulation& sim) {
 }
 
 void ddsolvehole(Simulation& sim) {
-  const std::vector<double> lumped = fill_continuity(sim, 2);
+  const ContinuityRows rows = fill_continuity(sim, 2);
   const int status = continuity_solve(sim, 3);
   if (status != 0)
     stop_run(sim.out,
@@ -121,7 +121,7 @@ void ddsolvehole(Simulation& sim) {
               "The program jumps out of calculating Efp"},
              1);
   efp_from_slotp(sim);
-  contactcurrentp(sim, lumped);
+  contactcurrentp(sim, rows);
   State& st = sim.state;
   st.curpsource *= kElementaryCharge;
   st.curpdrain *= kElementaryCharge;

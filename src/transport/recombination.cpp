@@ -76,9 +76,14 @@ NodeRecombination node_recombination(const Settings& s, const Statistics& st, co
     }
     if (s.gaussiantraps && reg >= 1 && s.gtrapdensity.extent(1) >= reg &&
         s.gtrapdensity.extent(2) >= 1 && s.gtrapdensity(reg, 1) != 0.0) {
-      const double et = s.gtrapenergy(reg, 1), g = s.gtrapdegen(reg, 1);
-      const double n1 = m.ncnode(i) / g * std::exp(-et / kt);
-      const double p1 = nv / g * std::exp((et - gap) / kt);
+      // The pair of the discrete levels, n1 p1 = ni^2: the degeneracy
+      // multiplies the electron emission and divides the hole emission, as
+      // in the occupancy of the trapped charge. Dividing both by g would
+      // make n1 p1 = ni^2 / g^2, a rate that is no net capture of the trap
+      // whose charge enters the Poisson equation (in depletion it generates
+      // up to g^2 times that trap's balance).
+      const auto [n1, p1] =
+          trap_emission(m.ncnode(i), nv, s.gtrapdegen(reg, 1), s.gtrapenergy(reg, 1), gap, kt);
       r.ksrh += 1.0 / (s.gtraptaup(reg, 1) * (n + n1) + s.gtraptaun(reg, 1) * (p + p1));
     }
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <regex>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "collections/ilu.hpp"
 #include "collections/iterative_drivers.hpp"
 #include "numerics/mesh_fixture.hpp"
+#include "numerics/sprs_collection.hpp"
 
 namespace semitri {
 namespace {
@@ -206,6 +208,83 @@ TEST(IterativeDrivers, ThresholdPreconditionerSavesIterations) {
     const int without = unpreconditioned_iterations(a, b, tol);
     EXPECT_LT(3 * with_ilut, without) << "c = " << c << ": " << with_ilut << " against " << without;
   }
+}
+
+// The matrix of sprsin_dp, stored column by column, and the same matrix with
+// its entries shuffled: both are the system of the row-ordered matrix. Rows
+// built from counts over entries left in storage order would solve another
+// system and report success.
+TEST(IterativeDrivers, EntriesInAnyStorageOrderSolveTheSameSystem) {
+  const sprsmatrix rows = five_point(6, 2.0);
+  const int n = rows.n;
+  Array2<double> dense(n, n);
+  for (int k = 1; k <= rows.len; ++k) dense(rows.irow(k), rows.jcol(k)) = rows.val(k);
+  std::ostringstream out;
+  sprsmatrix by_columns;
+  sprsin_dp(out, dense, 0.0, by_columns);
+  ASSERT_NE(by_columns.irow(2), by_columns.irow(1) + 0) << "stored by columns";
+  sprsmatrix shuffled = rows;
+  for (int k = 1; k <= shuffled.len; ++k) {
+    const int p = 1 + (k * 37) % shuffled.len;
+    std::swap(shuffled.val(k), shuffled.val(p));
+    std::swap(shuffled.irow(k), shuffled.irow(p));
+    std::swap(shuffled.jcol(k), shuffled.jcol(p));
+  }
+  const Array1<double> b = load(n);
+  const Array1<double> want = direct(rows, b);
+  for (const sprsmatrix* a : {&by_columns, &shuffled})
+    for (Driver d : {fgmresilut, fgmresilu0}) {
+      Array1<double> x(n);
+      int info = -1;
+      auto r = run_catching([&](std::ostream& os) { d(os, n, *a, b, x, info, 1e-10); });
+      ASSERT_FALSE(r.stopped) << r.console;
+      EXPECT_EQ(info, 0);
+      EXPECT_LT(relative_difference(x, want), 1e-8) << r.console;
+    }
+}
+
+// The threshold factors of a matrix and of its multiple by 1/h^2 keep the
+// same entries (L the same, U scaled), so the preconditioned operator and
+// the solve are the same: the same iterations, the solution scaled.
+TEST(IterativeDrivers, ThresholdDropsDoNotDependOnTheMatrixScale) {
+  const sprsmatrix a = five_point(20, 2.0);
+  const Array1<double> b = load(a.n);
+  const double tol = 1e-8, scale = 1e8;  // h = 1e-4
+  sprsmatrix as = a;
+  for (int k = 1; k <= as.len; ++k) as.val(k) *= scale;
+  Array1<double> x(a.n), xs(a.n);
+  int info = -1, infos = -1;
+  auto r = run_catching([&](std::ostream& os) { fgmresilut(os, a.n, a, b, x, info, tol); });
+  auto rs = run_catching([&](std::ostream& os) { fgmresilut(os, a.n, as, b, xs, infos, tol); });
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(infos, 0) << rs.console;
+  EXPECT_EQ(reported_iterations(rs.console), reported_iterations(r.console)) << rs.console;
+  for (int i = 1; i <= a.n; ++i) xs(i) *= scale;
+  EXPECT_LT(relative_difference(xs, x), 1e-8);
+  // The factors themselves.
+  Array1<double> ca(a.len), cs(a.len);
+  Array1<int> ia(a.n + 1), ja(a.len);
+  for (int k = 1; k <= a.len; ++k) ca(k) = a.val(k), cs(k) = as.val(k), ja(k) = a.jcol(k);
+  for (int i = 1; i <= a.n + 1; ++i) ia(i) = a.rowptr(i);
+  Array1<int> ipar(128);
+  Array1<double> dpar(128);
+  ipar(31) = 1;
+  dpar(31) = 1e-5;
+  Array1<double> f, fs;
+  Array1<int> fi, fj, fsi, fsj;
+  int err = -1, errs = -1;
+  dcsrilut(a.n, ca, ia, ja, f, fi, fj, 1e-3, 30, ipar, dpar, err);
+  dcsrilut(a.n, cs, ia, ja, fs, fsi, fsj, 1e-3, 30, ipar, dpar, errs);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(errs, 0);
+  EXPECT_EQ(fi.vec(), fsi.vec());
+  EXPECT_EQ(fj.vec(), fsj.vec());
+  EXPECT_GT(f.extent(), a.len) << "the threshold keeps some fill-in";
+  for (int i = 1; i <= a.n; ++i)
+    for (int p = fi(i); p < fi(i + 1); ++p) {
+      const double unit = fj(p) < i ? 1.0 : scale;  // L multipliers, U entries
+      EXPECT_NEAR(fs(p), unit * f(p), 1e-12 * std::abs(unit * f(p)));
+    }
 }
 
 TEST(IterativeDrivers, ExactFactorsEndAtTheFirstKrylovVector) {

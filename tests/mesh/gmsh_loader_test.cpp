@@ -326,17 +326,18 @@ TEST(GmshLoader, StageReadsTheDeckSettings) {
   EXPECT_EQ(problems_of(sim.mesh), "");
 }
 
-TEST(GmshLoader, FormatFourStopsWithTheTwoLines) {
+// The way to write a readable file comes first, then the system's two lines.
+TEST(GmshLoader, FormatFourStopsWithTheHintThenTheTwoLines) {
   TempFile f("v4.msh", "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n");
   Mesh m;
   GmshBoundaryRows rows;
   const Outcome o = load(m, f.path(), rows);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.console,
-            " The gmsh mesh file format is larger than 2.2\n This format is not compatible to "
-            "the program. Please use gmsh 2.4.2 version. Program Stop\n The file " +
-                f.path() + " has the format version 4; gmsh writes the format 2.2 with: gmsh "
-                "-format msh22\n");
+            " The file " + f.path() + " has the format version 4; gmsh writes the format 2.2 "
+            "with: gmsh -format msh22\n The gmsh mesh file format is larger than 2.2\n This "
+            "format is not compatible to the program. Please use gmsh 2.4.2 version. Program "
+            "Stop\n");
 }
 
 }  // namespace

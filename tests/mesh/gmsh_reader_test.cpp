@@ -79,12 +79,12 @@ TEST(GmshReader, FormatVersionAndFileType) {
     if (c.accepted) continue;
     EXPECT_EQ(o.status, 1);
     if (c.message[0] == ' ') {
-      // The two lines of the refusal, then how to write the readable format.
-      EXPECT_EQ(o.console.rfind(c.message, 0), 0u) << o.console;
-      EXPECT_NE(o.console.find("; gmsh writes the format 2.2 with: gmsh -format msh22\n",
-                               c.message.size()),
-                std::string::npos)
-          << o.console;
+      // How to write the readable format on the first line, then the two
+      // lines of the refusal.
+      const size_t hint = o.console.find("; gmsh writes the format 2.2 with: gmsh -format msh22\n");
+      EXPECT_EQ(o.console.rfind(" The file ", 0), 0u) << o.console;
+      EXPECT_EQ(o.console.find('\n'), hint + 53) << o.console;
+      EXPECT_EQ(o.console.substr(o.console.size() - c.message.size()), c.message) << o.console;
     } else
       EXPECT_NE(o.console.find(c.message), std::string::npos) << o.console;
   }

@@ -188,6 +188,13 @@ TEST(StructuredSettingFile, HeaderRecognition) {
     EXPECT_EQ(b.status, 1);
     EXPECT_NE(b.console().find("section $xnode: the section is missing"), std::string::npos)
         << b.console();
+    // The skipped line is told, with its place.
+    EXPECT_NE(b.console().find(" Warning: line 3 of the mesh setting file "), std::string::npos)
+        << b.console();
+    EXPECT_NE(b.console().find(" begins with \"$XNODE\", which is no section word; the line is "
+                               "skipped"),
+              std::string::npos)
+        << b.console();
   }
   {
     // Lines of other words are skipped; the two spellings of a section agree.
@@ -305,6 +312,12 @@ TEST(StructuredSettingFile, FaultyFilesStopWithAMessage) {
        minimal("$deformboundary\n1\n1 1 0 1 0 1 0.5 0.9 0.5 0.8 1 0.9\n"),
        {"section $deformboundary: row 1 has b7 = b5 = 0.5, which makes the deformation divide by "
         "zero"}},
+      {"a section word cut off at the end of the file", minimal("$b"),
+       {"Error! Line 17 of the mesh setting file ",
+        " begins with \"$b\", the start of the section word $bottomcontactnum and no section "
+        "word: is the file cut off there?"}},
+      {"a section word cut off with a remark after it", minimal("$emptyper 2\n1\n"),
+       {"begins with \"$emptyper\", the start of the section word $emptyperiodtriangle"}},
       {"a tent with its apex on the box edge",
        minimal("$deformboundary\n1\n1 5 0 1 0 1 1 0.8 0.5\n"), {"b2 = b5 = 1"}},
   };

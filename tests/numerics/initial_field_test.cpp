@@ -97,7 +97,12 @@ TEST(InitialField, NoFileGivesTheDefaultStartingState) {
     const auto out = run_catching([&](std::ostream& os) { loadinitialfield(os, f.settings, f.m, f.s); });
     EXPECT_FALSE(out.stopped);
     const bool missing = std::string(name) == "missing.fet";
-    EXPECT_EQ(out.console, missing ? " open initial field Error !!!!\n" : "") << name;
+    // The message of the missing file, then a line naming it.
+    EXPECT_EQ(out.console, missing ? " open initial field Error !!!!\n The initial field file "
+                                     "missing.fet named by $initial cannot be opened; the run "
+                                     "starts from the default guess\n"
+                                   : "")
+        << name;
     EXPECT_EQ(f.settings.initialfile, missing ? "NOssing.fet" : name);
     for (int i = 1; i <= f.m.nnode; ++i) {
       EXPECT_EQ(f.s.potential(i), -0.3);

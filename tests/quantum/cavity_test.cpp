@@ -116,6 +116,12 @@ TEST(Cavity, SquareModesFollowTheClosedForm) {
   EXPECT_TRUE(test::has(rig.console.str(), " Cavity eigen value found  22\n")) << rig.console.str();
   for (size_t k = 0; k < e.size(); ++k) {
     EXPECT_NEAR(e[k], exact[k], 5e-3 * exact[k]) << k;
+    // The wave-number part (k_mode/k)^2 itself within 1 % (0.03 % for the
+    // lowest modes, 0.9 % for the highest), so that a scale error of either
+    // matrix cannot hide behind the leading 1.
+    if (k > 0) {
+      EXPECT_NEAR(e[k] - 1.0, exact[k] - 1.0, 1e-2 * (exact[k] - 1.0)) << k;
+    }
     // The scheme converges from above (the file holds six digits).
     EXPECT_GE(e[k], exact[k] - 1e-5) << k;
   }

@@ -315,7 +315,10 @@ TEST(QuantumLine, LoopWithoutSteps) {
   EXPECT_TRUE(test::has(lm.console.str(), "Schrodinger-Poisson loop stopped at the iteration limit"));
   EXPECT_FALSE(std::filesystem::exists("fort.12"));
   EXPECT_FALSE(sim.state.converged);
-  EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
+  ASSERT_EQ(sim.state.unconvergedpoints.size(), 1u);
+  // The count that ran to the loop's own limit, twice maxiter.
+  EXPECT_EQ(sim.state.unconvergedpoints[0].iterations, 20);
+  EXPECT_EQ(sim.state.unconvergedpoints[0].stage, "of the Schrodinger-Poisson loop");
   schrodpoisson(sim, err, 0.0, 0.0, 0.0, 1e-5, iter, damp);
   EXPECT_EQ(sim.state.unconvergedpoints.size(), 1u);
 }

@@ -246,6 +246,35 @@ TEST(Schrod, StatesOfTheGridBandTopAreDropped) {
   }
 }
 
+// The other side of the filter: a state of the profile that the grid's band
+// top only bounds in part stays. A well 12 nm wide and 0.2 eV deep with a
+// notch of 2 nm and 0.5 eV at its centre, mass 1: on a 0.8 nm grid the band
+// (4u/m = 0.24 eV) cannot reach the well's levels in the notch, which the
+// grid turns into a barrier, so each level decays there above the band top
+// about as much as it does below the band bottom in the well's walls. The
+// levels are still those of the fine grid.
+TEST(Schrod, WellLevelsSplitByAnUnresolvedNotchStay) {
+  auto levels = [](double step) {
+    const int n = static_cast<int>(std::lround(30.0 / step)) + 1;
+    Line l(n, step * kNm, 1.0);
+    l.profile([](double x) {
+      return std::abs(x - 15.0) < 1.0 ? -0.5 : (std::abs(x - 15.0) < 6.0 ? -0.2 : 0.0);
+    });
+    l.electrons();
+    std::vector<double> e;
+    for (int k = 1; k <= l.nst; ++k)
+      if (l.e(k) > -0.2) e.push_back(l.e(k));  // the levels above the notch
+    return std::make_pair(e, grid_band_below_window(n, l.m, l.v, l.dx, 1.0));
+  };
+  const auto [fine, fine_coarse] = levels(0.1);
+  const auto [coarse, coarse_coarse] = levels(0.8);
+  EXPECT_FALSE(fine_coarse);
+  EXPECT_TRUE(coarse_coarse);
+  ASSERT_EQ(fine.size(), 7u);
+  ASSERT_GE(coarse.size(), fine.size());
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(coarse[k], fine[k], 0.01) << k;
+}
+
 // spuriousremove with an empty end window keeps every state; it normalises
 // each state to sum z^2 dx = 1 and moves the kept ones forward in order.
 TEST(Schrod, SpuriousRemoveKeepsOrderAndNormalises) {

@@ -163,6 +163,37 @@ TEST(ContactCards, OrderAndRowErrorsStop) {
   EXPECT_FALSE(has(r, "temperature ="));
 }
 
+// Energies and a temperature that no device has stop at their cards, naming
+// the card and the value; values at the ends of the ranges run.
+TEST(ContactCards, ImplausibleEnergiesAndTemperaturesStopAtTheirCard) {
+  struct Case {
+    std::string deck;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"$Schottky\n700\n", "Error in $Schottky, the barrier height 700 eV lies outside 0 to 10 eV"},
+      {"$Schottky\n-0.2\n", "Error in $Schottky, the barrier height -0.2 eV lies outside"},
+      {"$Schottky\n0\n", ""},
+      {"$Schottky\n10\n", ""},
+      {"$totalregion\n2\n$gatewithworkfunc\n45\n",
+       "Error in $gatewithworkfunc, the work function 45 eV lies outside 0 to 10 eV"},
+      {"$totalregion\n2\n$adddrainSB\n-1\n",
+       "Error in $adddrainSB, the barrier -1 eV lies outside 0 to 10 eV"},
+      {"$opertemp\n0.3\n",
+       "Error in $opertemp, the operation temperature 0.3 K is below 1 K, where the carrier "
+       "statistics overflow"},
+      {"$opertemp\n1\n", ""},
+  };
+  for (const Case& c : cases) {
+    DeckFixture f;
+    auto r = f.read(c.deck);
+    EXPECT_EQ(r.status, 1) << c.deck;
+    if (c.message.empty())
+      EXPECT_TRUE(read_to_end(r)) << c.deck << "\n" << r.console;
+    else
+      EXPECT_TRUE(has(r, c.message)) << c.deck << "\n" << r.console;
+  }
+}
+
 TEST(ContactCards, ConstantBandValuesPresetBaseAndReference) {
   DeckFixture f;
   auto r = f.read("$ifuseconstvb\n1 2 3 4\n$ifuseconstvb\n0.1 0.2 /\n");

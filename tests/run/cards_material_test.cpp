@@ -151,6 +151,25 @@ TEST(MaterialCards, RowErrors) {
   }
 }
 
+// A deck that ends short of its region rows says how many it has, and a
+// doping beyond what a solid holds is told at its row.
+TEST(MaterialCards, ShortTablesAndImplausibleDopingAreTold) {
+  DeckFixture f;
+  auto r = f.read("$totalregion\n4\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon) +
+                  row_of(kSilicon));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.console, " Error! $parameters needs one row per region, 4 rows for "
+                             "$totalregion 4, and the deck ends after 3 rows\n"))
+      << r.console;
+  DeckFixture g;
+  auto w = g.read("$totalregion\n2\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon, 1, "1e25"));
+  EXPECT_TRUE(has(w.console, " Error, you forgot to setup the ")) << w.console;
+  EXPECT_TRUE(has(w.console, " Warning: $parameters row 2: the doping 1e+25 cm^-3 is above "
+                             "1e22 cm^-3"))
+      << w.console;
+  EXPECT_FALSE(has(g.console.str(), "row 1: the doping"));
+}
+
 TEST(AlloyCard, CodesTakeTheirParameterCounts) {
   struct Case {
     std::string row;

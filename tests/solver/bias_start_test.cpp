@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/constants.hpp"
@@ -220,6 +222,32 @@ TEST(BiasStart, DiodeReverseSweepConverges) {
   for (size_t k = 1; k < current.size(); ++k) EXPECT_GT(current[k], current[k - 1]) << k;
   EXPECT_GT(current[9] / current[4], 1.0);
   EXPECT_LT(current[9] / current[4], 2.0);
+}
+
+// An npn transistor in saturation (the bench deck: base at 0.6 V, collector
+// at 0 V) as the sweep's first point, from the sweep's own start: it
+// converges in a few dozen iterations (it stalled at the iteration limit,
+// the Poisson error locked at one kT, when the start left the potential of
+// the guess under the base contact's new hole level), and its currents obey
+// Kirchhoff's law (base currents are carrier fluxes in ".ivall").
+TEST(BiasStart, NpnSaturationConvergesFromTheSweepsOwnStart) {
+  test::ScratchDir dir("npn-saturation");
+  const std::filesystem::path bench = std::filesystem::path(SEMITRI_SOURCE_DIR) / "bench" / "sweep";
+  for (const char* f : {"npn.set", "npn-saturation.inp"})
+    std::filesystem::copy_file(bench / f, dir.path() / f);
+  std::string console;
+  ASSERT_EQ(test::run_binary("npn-saturation.inp", console), 0)
+      << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+  const auto rows = test::table_of(dir.read("npn.ivall"), 1);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::vector<double>& v = rows[0];
+  EXPECT_LE(v[21], 50.0) << "iterations";
+  const double drain = v[11] - v[6], source = v[12] - v[7];
+  const double base = kElementaryCharge * (v[13] - v[8]);
+  EXPECT_GT(base, 1e-5);
+  EXPECT_LT(drain, 0.0);
+  EXPECT_LT(source, 0.0);
+  EXPECT_LT(std::abs(drain + source + base), 1e-6 * base);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,15 +316,11 @@ namespace {
 // ohmic source at the far end, the gate at 0.3 V and trial offsets from
 // -0.25 to 0 V. Its gate current is the diode's forward current, which the
 // continuity equations give, rising with the offset from about 1e-7 to
-// 6e-4 A/cm. The search meets each target within the tolerance.
-//
-// The offsets stay below zero because the contact Fermi-level bounds of the
-// continuity steps are those of the gate voltage without the offset; and
-// convtol is small because the iteration ends on the Poisson error alone,
-// which may stop a point while the search still moves.
-TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
-  for (double target : {1e-6, 1e-5, 2e-4}) {
-    test::DeviceLayout d;
+// 6e-4 A/cm.
+struct SchottkyGate {
+  test::DeviceLayout d;
+  std::unique_ptr<test::Device> dev;
+  explicit SchottkyGate(double target, double convtol, int maxiter = 400) {
     test::Material n = test::silicon(1e16);
     n.dopenergy = -1.0;
     d.regions = {n};
@@ -332,11 +329,11 @@ TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
     d.width = 2e-4;
     d.height = 2e-6;
     d.contacts = {{2, test::Side::left}, {3, test::Side::right}};
-    test::Device dev(d);
-    Settings& s = dev.sim.settings;
+    dev = std::make_unique<test::Device>(d);
+    Settings& s = dev->sim.settings;
     s.schottky = 0.6;
-    s.convtol = 1e-11;
-    s.maxiter = 400;
+    s.convtol = convtol;
+    s.maxiter = maxiter;
     s.vgstart = s.vgstop = 0.3;
     s.vgstep = 0.1;
     s.useconstig = true;
@@ -344,16 +341,57 @@ TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
     s.constigvstart = -0.25;
     s.constigvstop = 0.0;
     s.constigdv = 0.05;
-    test::ScratchDir dir("constig-schottky");
-    biassweep(dev.sim);
-    const State& st = dev.sim.state;
-    EXPECT_TRUE(st.converged) << target;
-    const double ig = st.curpgate - st.curngate;
-    EXPECT_LT(std::abs(ig - target), s.constigtol * target) << target << ": " << ig;
-    EXPECT_GT(st.constigoffset, -0.25) << target;
-    EXPECT_LT(st.constigoffset, 0.0) << target;
-    EXPECT_NE(dev.console.str().find(" For const Ig, ddV now ="), std::string::npos);
   }
+};
+
+// The search meets each target within the tolerance, also at the examples'
+// tolerance, where a point converges on its Poisson error before the search
+// has taken a step: the point goes on until the search has met its target,
+// so that its row pairs the offset with the current of that offset.
+TEST(ConstantIg, SchottkyGateMeetsTheTargetCurrent) {
+  struct Case {
+    double target, convtol;
+  } cases[] = {{1e-6, 1e-7}, {1e-5, 1e-7}, {2e-4, 1e-7}, {1e-6, 1e-11}};
+  for (const Case& c : cases) {
+    SchottkyGate g(c.target, c.convtol);
+    test::ScratchDir dir("constig-schottky");
+    biassweep(g.dev->sim);
+    const State& st = g.dev->sim.state;
+    const Settings& s = g.dev->sim.settings;
+    EXPECT_TRUE(st.converged) << c.target << " " << c.convtol;
+    const double ig = st.curpgate - st.curngate;
+    EXPECT_LT(std::abs(ig - c.target), s.constigtol * c.target) << c.target << ": " << ig;
+    EXPECT_GT(st.constigoffset, -0.25) << c.target;
+    EXPECT_LT(st.constigoffset, 0.0) << c.target;
+    // The row: the gate voltage with the offset, and the gate current of it.
+    const auto iv = test::table_of(dir.read("dev.iv"), 1);
+    ASSERT_EQ(iv.size(), 1u);
+    EXPECT_NEAR(iv[0][0], 0.3 + st.constigoffset, 1e-6);
+    EXPECT_LT(std::abs((iv[0][6] - iv[0][3]) - c.target), 2.0 * s.constigtol * c.target)
+        << iv[0][6] - iv[0][3];
+    EXPECT_NE(g.dev->console.str().find(" For const Ig, ddV now ="), std::string::npos);
+    EXPECT_TRUE(st.unconvergedpoints.empty());
+  }
+}
+
+// A point whose iteration limit comes while the search still moves is no
+// solution of the mode: it says so and counts as not converged.
+TEST(ConstantIg, SearchThatCannotFinishCountsThePointUnconverged) {
+  SchottkyGate g(1e-6, 1e-7, 14);
+  test::ScratchDir dir("constig-unfinished");
+  biassweep(g.dev->sim);
+  const State& st = g.dev->sim.state;
+  EXPECT_FALSE(st.converged);
+  ASSERT_EQ(st.unconvergedpoints.size(), 1u);
+  const std::string con = g.dev->console.str();
+  EXPECT_NE(con.find(" Warning: the constant gate current search did not meet its target 1e-06 "
+                     "A/cm: the gate current is"),
+            std::string::npos)
+      << con;
+  EXPECT_NE(con.find("(the search was still moving at the iteration limit); the point counts as "
+                     "not converged"),
+            std::string::npos)
+      << con;
 }
 
 }  // namespace

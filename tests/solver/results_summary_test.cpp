@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/simulation.hpp"
+#include "solver/bias_sweep.hpp"
 #include "support/deck_run.hpp"
 
 namespace semitri {
@@ -46,12 +47,27 @@ struct SummaryFixture : ::testing::Test {
   }
 };
 
-TEST_F(SummaryFixture, HeadersHaveTheirExactLengths) {
-  EXPECT_EQ(iv_header().size(), 153u);
+// The ".QE" header as the system writes it; ".iv" and ".ivall" name every
+// column of their rows, the system's words first.
+TEST_F(SummaryFixture, HeadersNameTheirColumns) {
   EXPECT_EQ(qe_header().size(), 115u);
   EXPECT_EQ(qe_header().back(), ' ');
-  EXPECT_EQ(ivall_header().size(), 254u);
   EXPECT_EQ(iv_header().substr(0, 16), "Vg           Vd ");
+  EXPECT_EQ(iv_header().substr(0, 153),
+            "Vg           Vd            Vs           Jng           Jnd           Jns           "
+            "Jpg         Jpd           Jps           Error        MaxT      AverageT");
+  EXPECT_EQ(ivall_header().substr(254),
+            "      Vgcontact        Vdcontact        Vscontact        Iterations");
+  auto words = [](const std::string& h) {
+    std::istringstream in(h);
+    size_t n = 0;
+    for (std::string w; in >> w;) ++n;
+    return n;
+  };
+  test::ScratchDir dir("summary-headers");
+  write(1e-6, 7);
+  EXPECT_EQ(words(iv_header()), numbers_of(lines_of(dir.read("dev.iv"))[0]).size());
+  EXPECT_EQ(words(ivall_header()), numbers_of(lines_of(dir.read("dev.ivall"))[0]).size());
 }
 
 TEST_F(SummaryFixture, RowsAppendAcrossRunsBelowEachRunsHeader) {
@@ -156,6 +172,21 @@ TEST_F(SummaryFixture, ConsoleBlockHasFourLines) {
   EXPECT_EQ(c[0], "Finished Vd=   0.500 Vg=   1.000 Vs=   0.000");
   EXPECT_EQ(c[1].substr(0, 7), " Jnd = ");
   EXPECT_EQ(c[3].substr(c[3].size() - 3), "  6");
+}
+
+// The closing warning of a sweep: the voltages as the bias tags write them
+// (no rounding digits of the sweep's sums), and the iterations that ran, one
+// count for all only when the points share it.
+TEST(UnconvergedSummary, NamesEachPointWithTheIterationsThatRan) {
+  const double v = 0.1 + 0.2;  // 0.30000000000000004
+  EXPECT_EQ(unconverged_summary({{v, 0.0, 0.0, 25, ""}, {0.4, -1.25, 0.0, 25, ""}}),
+            "Warning! 2 bias points did not converge within 25 iterations, (Vd, Vg, Vs) = "
+            "(0.300, 0.000, 0.000) (0.400, -1.250, 0.000)");
+  EXPECT_EQ(unconverged_summary({{v, 0.0, 0.0, 50, "of the Schrodinger-Poisson loop"},
+                                 {0.4, 0.0, 0.0, 25, ""}}),
+            "Warning! 2 bias points did not converge, (Vd, Vg, Vs) = (0.300, 0.000, 0.000) "
+            "after 50 iterations of the Schrodinger-Poisson loop, (0.400, 0.000, 0.000) after "
+            "25 iterations");
 }
 
 }  // namespace

@@ -270,12 +270,59 @@ TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
   EXPECT_EQ(dev.console.str().find("not available"), std::string::npos);
 }
 
+// Every point of every pass writes its row, the first of the pass included
+// (the "-Loop-" files have no header: their first line is that point). A
+// drain pass runs at the stop value of the gate range before it, which the
+// deck's gate steps (0 and 0.3 V of a range to 0.5 V) never reached; the
+// gate pass after it holds the drain at the drain pass's stop.
+TEST(TrapMemorySweep, EveryPointOfAPassIsWrittenAndDrainPassesRunAtTheGateStop) {
+  const DeviceLayout d = small_mos();
+  Device dev(d);
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  s.affinity = true;
+  s.schottky = 3.66;
+  s.vgstart = 0.0, s.vgstop = 0.5, s.vgstep = 0.3;
+  s.vdstart = 0.0, s.vdstop = 0.0, s.vdstep = 0.1;
+  s.trapmemorymode = true;
+  s.trapmemorypar = 1;
+  s.ntrapmemsweep = 2;
+  s.trapmemsweep.allocate(5, 2);
+  s.trapmemsweeptype.allocate(2);
+  s.trapmemsweeppar.allocate(10, 2);
+  s.trapmemregion.allocate(2);
+  s.trapmemregpar.allocate(10, 2);
+  s.trapmemsweeptype(1) = 4;  // the drain from 0 to 0.2 V at the gate stop
+  s.trapmemsweep(1, 1) = 0.0, s.trapmemsweep(2, 1) = 0.2, s.trapmemsweep(3, 1) = 0.1;
+  s.trapmemsweeptype(2) = 2;  // the gate from 0.5 down to 0.1 V
+  s.trapmemsweep(1, 2) = 0.5, s.trapmemsweep(2, 2) = 0.1, s.trapmemsweep(3, 2) = -0.2;
+  test::ScratchDir dir("trap-memory-first-points");
+  biassweep(sim);
+  auto rows = [&](const std::string& name, size_t skip) { return test::table_of(dir.read(name), skip); };
+  struct Want {
+    const char* file;
+    size_t skip;                                  // header lines
+    std::vector<std::pair<double, double>> vgvd;  // the points in order
+  } wants[] = {{"dev.iv", 1, {{0.0, 0.0}, {0.3, 0.0}}},
+               {"dev-Loop-1.iv", 0, {{0.5, 0.0}, {0.5, 0.1}, {0.5, 0.2}}},
+               {"dev-Loop-2.iv", 0, {{0.5, 0.2}, {0.3, 0.2}, {0.1, 0.2}}}};
+  for (const Want& w : wants) {
+    const auto t = rows(w.file, w.skip);
+    ASSERT_EQ(t.size(), w.vgvd.size()) << w.file << "\n" << dir.read(w.file);
+    for (size_t k = 0; k < t.size(); ++k) {
+      EXPECT_NEAR(t[k][0], w.vgvd[k].first, 1e-9) << w.file << " row " << k;
+      EXPECT_NEAR(t[k][1], w.vgvd[k].second, 1e-9) << w.file << " row " << k;
+    }
+  }
+}
+
 
 // The MOS capacitor example with the cards of the sweep modes: two
 // trap-memory passes after the deck's gate sweep, the constant-gate-current
 // search (no gate current flows, so each point stays at the first trial
-// offset, which the ".iv" gate column adds) and the external dump, whose
-// files carry the passes' tags.
+// offset, which the ".iv" gate column adds, and counts as not converged:
+// the mode's target is not met) and the external dump, whose files carry
+// the passes' tags.
 TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
   namespace fs = std::filesystem;
   test::ScratchDir dir("trap-memory-deck");
@@ -288,7 +335,11 @@ TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
       << "$callpoissonexternal\n$ifpulsemode\n0.25\n"
       << "$Trapmemorymode\n1 2 1\n2 -0.5 0.0 0.5\n4 0.0 0.0 1.0\n1\n";
   std::string console;
-  ASSERT_EQ(test::run_binary("mos-capacitor.inp", console), 0) << console;
+  ASSERT_EQ(test::run_binary("mos-capacitor.inp", console), 2) << console;
+  EXPECT_NE(console.find("(no current flows through the gate at this point); the point counts "
+                         "as not converged"),
+            std::string::npos)
+      << console;
   auto gate_column = [&](const std::string& name, int skip) {
     std::istringstream in(dir.read(name));
     std::vector<double> vg;

@@ -381,6 +381,23 @@ TEST(SchottkyTerms, ThermionicEmissionOfAGateBoundary) {
   EXPECT_NE(d.console.str().find("Schottky emission of object 4"), std::string::npos);
 }
 
+// A band edge held 200 eV above its neighbour (an absurd barrier or bias)
+// gives matrix entries beyond a double: the stop names the triangle's
+// place, its drop and the largest drop, and the likely causes, not the mesh.
+TEST(ContinuityStep, OverflowNamesThePlaceAndTheLikelyCause) {
+  Resistor r;
+  r.build(4, 1, 0.1);
+  r.d.sim.systems.potential(test::bar_node(r.d.shape, 2, 1)) += 200.0;
+  EXPECT_THROW(ddsolve(r.d.sim), RunStop);
+  const std::string con = r.d.console.str();
+  EXPECT_NE(con.find("continuity matrix of triangle "), std::string::npos) << con;
+  EXPECT_NE(con.find(" um) does not fit a double:"), std::string::npos) << con;
+  EXPECT_NE(con.find("the band edge drops by 200"), std::string::npos) << con;
+  EXPECT_NE(con.find("the largest drop across a triangle is 200"), std::string::npos) << con;
+  EXPECT_NE(con.find("is the likely cause"), std::string::npos) << con;
+  EXPECT_EQ(con.find("refine the mesh"), std::string::npos) << con;
+}
+
 TEST(QuasiFermiLevels, BoundsAndRepairs) {
   test::Device d;
   test::BarShape b;
@@ -500,7 +517,7 @@ TEST(ContinuityAssembly, ThreadsAndSharedDensitySumsGiveTheSerialSystems) {
     shaped(r, 0.05);
     std::vector<double> v;
     for (int carrier : {1, 2}) {
-      const std::vector<double> lumped = fill_continuity(r.d.sim, carrier);
+      const std::vector<double> lumped = fill_continuity(r.d.sim, carrier).lumped;
       const sprsmatrix& a = carrier == 1 ? r.d.sim.systems.sprselectron : r.d.sim.systems.sprshole;
       for (int q = 1; q <= a.len; ++q) v.push_back(a.val(q));
       for (int i = 1; i <= r.d.sim.mesh.nnode; ++i) v.push_back(r.d.sim.systems.rhsvec(i));

@@ -209,11 +209,11 @@ TEST_F(RecombinationTest, EachLawAgainstItsFormula) {
     double k;            // R = k (n p - ni^2)
   };
   const double ksrh = 1.0 / ((n + ni) * 1e-6 + (p + ni) * 1e-6);
-  // The discrete level (g = 2): n1 = g Nc exp(-Et/kT), p1 = Nv exp((Et - Eg)/kT) / g;
-  // the Gaussian level (g = 4) divides both.
+  // The discrete level (g = 2) and the Gaussian level (g = 4) take the same
+  // pair: n1 = g Nc exp(-Et/kT), p1 = Nv exp((Et - Eg)/kT) / g, n1 p1 = ni^2.
   const double n1 = 2.8e19 * 2.0 * std::exp(-0.4 / kt), p1 = nvp / 2.0 * std::exp((0.4 - 1.12) / kt);
   const double ktrap = 1.0 / (5e-7 * (n + n1) + 3e-7 * (p + p1));
-  const double g1 = 2.8e19 / 4.0 * std::exp(-0.7 / kt), h1 = nvp / 4.0 * std::exp((0.7 - 1.12) / kt);
+  const double g1 = 2.8e19 * 4.0 * std::exp(-0.7 / kt), h1 = nvp / 4.0 * std::exp((0.7 - 1.12) / kt);
   const double kgauss = 1.0 / (4e-6 * (n + g1) + 2e-6 * (p + h1));
   auto traps = [&] {
     s.usetraps = true;
@@ -252,6 +252,35 @@ TEST_F(RecombinationTest, EachLawAgainstItsFormula) {
         << c.name;
     EXPECT_NEAR(value, -c.k * ni2, 1e-12 * c.k * ni2) << c.name;
     EXPECT_NEAR(laws(1).coef, c.k, 1e-12 * c.k) << c.name;
+  }
+}
+
+// A Gaussian level and a discrete level of the same energy, degeneracy and
+// lifetimes recombine alike: both take the emission pair of the trapped
+// charge, whose product is the intrinsic one whatever the degeneracy.
+TEST_F(RecombinationTest, GaussianAndDiscreteLevelsShareTheEmissionPair) {
+  Settings& s = d.sim.settings;
+  Mesh& m = d.sim.mesh;
+  d.set_state([](double, double) { return 0.45; }, [](double, double) { return -0.1; },
+              [](double, double) { return -0.4; });
+  for (double g : {1.0, 2.0, 4.0}) {
+    s.ifshockley = true;
+    s.usetraps = true;
+    s.gaussiantraps = false;
+    for (int i = 1; i <= m.nnode; ++i) {
+      m.trapnode1(1, i) = 1e15, m.trapnode2(1, i) = 0.5, m.trapnode3(1, i) = g;
+      m.trapnode4(1, i) = 2e-6, m.trapnode5(1, i) = 4e-6;
+    }
+    const double discrete = laws(1).ksrh;
+    s.usetraps = false;
+    s.gaussiantraps = true;
+    for (auto* a : {&s.gtrapdensity, &s.gtrapenergy, &s.gtrapwidth, &s.gtrapdegen,
+                    &s.gtraptaun, &s.gtraptaup})
+      a->allocate(1, 1);
+    s.gtrapdensity(1, 1) = 1e16, s.gtrapenergy(1, 1) = 0.5, s.gtrapdegen(1, 1) = g;
+    s.gtraptaun(1, 1) = 2e-6, s.gtraptaup(1, 1) = 4e-6;
+    EXPECT_NEAR(laws(1).ksrh, discrete, 1e-13 * discrete) << "g = " << g;
+    m.trapnode1.fill(0.0);
   }
 }
 

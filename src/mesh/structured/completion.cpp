@@ -190,6 +190,27 @@ class ObjectBuilder {
   std::ostream& out_;
 };
 
+// Where each object was expected, for the messages about empty contacts.
+void describe_objects(const StructuredMesh& sm, Mesh& mesh, int ntop, int narea) {
+  const std::string file = " of " + trim_right(sm.meshsettingname);
+  for (int o = 1; o <= sm.maxob; ++o)
+    mesh.objectorigin[static_cast<size_t>(o - 1)] = {
+        sm.contact(o), "$xd row " + std::to_string(o) + file + ": x from " +
+                           free_item(sm.xd(1, o)) + " to " + free_item(sm.xd(2, o)) +
+                           " um on the " + (o <= ntop ? "top" : "bottom") + " boundary"};
+  mesh.objectorigin[static_cast<size_t>(sm.maxob)] = {sm.contact(sm.maxob + 1),
+                                                      "the left side" + file};
+  mesh.objectorigin[static_cast<size_t>(sm.maxob + 1)] = {sm.contact(sm.maxob + 2),
+                                                          "the right side" + file};
+  for (int a = 1; a <= narea; ++a)
+    mesh.objectorigin[static_cast<size_t>(sm.maxob + 1 + a)] = {
+        sm.areacount(3, a),
+        "$areacontact row " + std::to_string(a) + file + ": the rectangle x from " +
+            free_item(sm.areacontactpar(1, a)) + " to " + free_item(sm.areacontactpar(2, a)) +
+            " um, y from " + free_item(sm.areacontactpar(4, a)) + " to " +
+            free_item(sm.areacontactpar(3, a)) + " um"};
+}
+
 void print_unused_node(std::ostream& out, const Mesh& mesh, int i) {
   write_record(out, "('node(',I6,') at x=',E12.5,' um , y=',E12.5,' um, is not used,')",
                {i, mesh.xnode(i), mesh.ynode(i)});
@@ -306,6 +327,7 @@ void completestructured(StructuredMesh& sm, Mesh& mesh, int ntraplevel, int ntra
   const int narea = sm.areacontact ? sm.nareacontact : 0;
   for (int a = 1; a <= narea; ++a)
     for (int r = 1; r <= 3; ++r) mesh.objectinfo(r, sm.maxob + 2 + a) = sm.areacount(r, a);
+  describe_objects(sm, mesh, ntop, narea);
   say(out, "read in the object number");
   for (int r = 1; r <= 3; ++r) {
     std::vector<FmtValue> row;
