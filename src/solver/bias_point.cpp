@@ -258,7 +258,7 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
     if (st.iteration == 1 || st.iteration % 1000 == 0)
-      writeresults(sim, st.iteration, st.error, vg, vs, vd, loop);
+      write_snapshot(sim, st.iteration, st.error, vg, vs, vd, loop);
   }
   judge_point(sim);
 }

@@ -34,6 +34,12 @@ struct TransientState {
   // The stability limit of the explicit space charge at the start of the
   // step in progress (s; 0 before the first evaluation).
   double chargelimit = 0.0;
+  // The limit that the messages of the present segment name: the one of the
+  // segment's start, or the lower one of the step where it fell below the
+  // segment's step (s; 0 outside the segments, where the messages evaluate
+  // it). A step that breaks down leaves densities whose limit says nothing
+  // of the device.
+  double segmentlimit = 0.0;
   // Node volumes (the area share of every node, cm^2 per cm of depth),
   // index 1..nnode: the lumped mass of a node over it is the density per
   // unit Slotboom value.

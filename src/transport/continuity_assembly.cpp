@@ -122,7 +122,12 @@ ContinuityRows fill_continuity(Simulation& sim, int carrier) {
   const bool fermi = !s.iffermiboltzman;
   const DensityCache* cache = fermi ? nullptr : &boltzmann_density_sums(sim);
   const Array2<int>& entry = element_entries(sim.out, m, sys);
-  std::vector<ElementTerms> terms(static_cast<size_t>(ne));
+  // Every entry is written below before it is read: the buffer is kept
+  // from call to call rather than allocated and cleared each time.
+  // (The reference, shared by the loop's threads, names the caller's buffer.)
+  static thread_local std::vector<ElementTerms> kept_terms;
+  std::vector<ElementTerms>& terms = kept_terms;
+  terms.resize(static_cast<size_t>(ne));
   MobilityFault fault;
   bool faulty = false;
   int overflow = ne + 1;

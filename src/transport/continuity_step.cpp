@@ -85,11 +85,12 @@ void update_element_fields(Simulation& sim) {
   const int ne = m.nelem;
 #pragma omp parallel for schedule(static) num_threads(loop_team(ne))
   for (int e = 1; e <= ne; ++e) {
-    const ElementGradients g = calculategradients(m, sys, affinity, e);
-    m.elemfield(e, kGradpotx) = g.potx;
-    m.elemfield(e, kGradpoty) = g.poty;
-    m.elemfield(e, kEfieldx) = g.bandx;
-    m.elemfield(e, kEfieldy) = g.bandy;
+    double potx, poty, bandx, bandy;
+    potential_gradients(m, sys, affinity, e, potx, poty, bandx, bandy);
+    m.elemfield(e, kGradpotx) = potx;
+    m.elemfield(e, kGradpoty) = poty;
+    m.elemfield(e, kEfieldx) = bandx;
+    m.elemfield(e, kEfieldy) = bandy;
   }
 }
 
