@@ -199,6 +199,8 @@ void start_transient_state(Simulation& sim) {
   tr.recomb.clear();
   tr.lumpedn.clear();
   tr.lumpedp.clear();
+  tr.heatedn = HeatedRows();
+  tr.heatedp = HeatedRows();
   sim.mesh.trapoccsave = sim.mesh.trapocc;
 }
 

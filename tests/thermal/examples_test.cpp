@@ -239,6 +239,35 @@ TEST(HeatExamples, HeatIterationOfTheResistorConvergesToItsFixedPointWithItsDopi
   }
 }
 
+TEST(HeatExamples, TransientAfterAHeatedPointHoldsItsCurrentWhateverTheEnergyReference) {
+  // The transient starts from the steady state of a point heated into its
+  // iteration and keeps its bias and temperatures: each step carries the
+  // point's current through both contacts, and moving every energy by
+  // $vshiftvoltage changes nothing.
+  auto transient = [](const std::string& name, const std::string& shift, Table& iv) {
+    test::ScratchDir dir(name);
+    run(dir, "transient.inp",
+        deck_with(dir, "0.5 0.5 0.1",
+                  "$heatiterative\n$vshiftvoltage\n" + shift +
+                      "\n$solvetimestep2D\n1\n1 4 1e-12 1e-11 0.5\n$savetimestep2D\n500\n"));
+    iv = table_of(dir.read("self-heating.iv"), 1);
+    return table_of(dir.read("self-heating.vd0.500vg0.000vs0.000.timesum.timeiv"));
+  };
+  Table iv, iv_shifted;
+  const Table steps = transient("heated-transient", "0.0", iv);
+  const Table shifted = transient("heated-transient-shifted", "0.3", iv_shifted);
+  ASSERT_EQ(iv.size(), 1u);
+  ASSERT_GT(iv[0][MaxT] - kT0, 3.0);
+  ASSERT_GE(steps.size(), 10u);
+  ASSERT_EQ(shifted.size(), steps.size());
+  const double point = iv[0][Jnd];
+  for (size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_NEAR(steps[k][Jnd] / point, 1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(steps[k][Jns] / point, -1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(shifted[k][Jnd] / steps[k][Jnd], 1.0, 2e-5) << "step " << k + 1;
+  }
+}
+
 TEST(HeatExamples, ElectroThermalEvolutionResolvesOnScheduleAndWritesItsFiles) {
   test::ScratchDir dir("electro-thermal");
   // 12 steps, 4 saves: re-solves at steps 3, 6, 9 and 12.
