@@ -5,6 +5,8 @@
 //
 //   Format/NodeFile      80 000 node records
 //   Format/ElementFile   160 000 element records
+//   Format/NodeFileGathered  the node records formatted from gathered values,
+//                        as the field writer does (ns_per_field: per field)
 //
 // The values are smooth fields with a spread of magnitudes (coordinates of a
 // micrometre mesh, potentials, densities from 1e2 to 1e20, rates).
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/fortran_format.hpp"
@@ -60,6 +63,30 @@ void element_file(benchmark::State& st) {
   st.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The node file as the field writer formats it: the values of every record
+// gathered first (not timed), then formatted from the array into one text.
+void node_file_gathered(benchmark::State& st) {
+  const int nnode = static_cast<int>(st.range(0));
+  std::vector<double> v(static_cast<size_t>(nnode) * 21);
+  for (int i = 1; i <= nnode; ++i)
+    for (int k = 0; k <= 20; ++k) v[static_cast<size_t>(i - 1) * 21 + k] = field(i, k);
+  std::size_t bytes = 0;
+  for (auto _ : st) {
+    std::string text;
+    FmtValue row[22];
+    for (int i = 1; i <= nnode; ++i) {
+      for (int k = 0; k <= 20; ++k) row[k] = v[static_cast<size_t>(i - 1) * 21 + k];
+      row[21] = i % 7 + 1;
+      append_record(text, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))", row, 22);
+    }
+    bytes = text.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  st.counters["records"] = nnode;
+  st.counters["ns_per_field"] = benchmark::Counter(
+      22.0 * nnode * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The cost of the values alone (the same calls to field), to tell it from the
 // formatting.
 void values_only(benchmark::State& st) {
@@ -74,6 +101,7 @@ void values_only(benchmark::State& st) {
 
 BENCHMARK(node_file)->Name("Format/NodeFile")->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(element_file)->Name("Format/ElementFile")->Arg(160000)->Unit(benchmark::kMillisecond);
+BENCHMARK(node_file_gathered)->Name("Format/NodeFileGathered")->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(values_only)->Name("Format/ValuesOnly")->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,8 @@
 // solve, window mean, band parameters, its ".maxheatbyt" row), and one
 // re-solving step of the evolution (the electrical re-solve at the new
 // temperatures from the converged state, its file pairs and the heat
-// step). Sparse direct solver.
+// step), and the time per step of heat by time after a point (20 steps of
+// one matrix). Sparse direct solver.
 //
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSEMITRI_BUILD_BENCH=ON
 //   cmake --build build/bench --target bench_heat && build/bench/bench_heat
@@ -129,6 +130,27 @@ void BM_ElectroThermalHeatStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ElectroThermalHeatStep)->Arg(40)->Arg(80)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Heat by time after the converged point (BIASHEATTIMESOLVE): 20 steps of
+// the same matrix, one saved snapshot; the time per step.
+void BM_BiasHeatTimeStep(benchmark::State& state) {
+  const int nx = static_cast<int>(state.range(0));
+  const int steps = 20;
+  for (auto _ : state) {
+    int nodes = 0;
+    const double t = time_after_sweep(nx, 25 * nx / 2, 1, nodes, [&](Simulation& s) {
+      Settings& c = s.settings;
+      c.heatsolvebytime = true;
+      c.heattstep = 1e-9;
+      c.heatnsteps = steps;
+      c.heatsavenum = 1;
+      c.heattinit = 300.0;
+      biasheattimesolve(s, 0.1, 0.0, 0.0);
+    });
+    report(state, nodes, t / steps);
+  }
+}
+BENCHMARK(BM_BiasHeatTimeStep)->Arg(40)->Arg(80)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ElectroThermalResolvingStep(benchmark::State& state) {
   const int nx = static_cast<int>(state.range(0));

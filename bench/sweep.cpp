@@ -8,8 +8,8 @@
 //
 // Cases:
 // - DiodeForward/<nodes>: the 10 x 1 um pn diode (diode-forward.inp) on the
-//   gmsh meshes of diode.geo (1405, 5328, 20773, 45570 nodes; the two finer
-//   ones are made with gmsh when the case runs), 0 to 0.8 V;
+//   gmsh meshes of diode.geo (1405, 5328, 20773, 45570, 81287 nodes; the
+//   three finer ones are made with gmsh when the case runs), 0 to 0.8 V;
 // - DiodeReverse/1405: its reverse sweep, 0 to -5 V, on the coarsest mesh;
 // - DiodeStructured/<nodes>: the same diode on uniform structured meshes of
 //   about 5, 20 and 80 thousand nodes (the growth of the time per point and
@@ -137,7 +137,8 @@ struct DiodeMesh {
   const char* r;
 };
 const DiodeMesh kDiodeMeshes[] = {
-    {"diode-1k.msh", "0.5"}, {"diode-5k.msh", "1"}, {"diode-20k.msh", "2"}, {"diode-45k.msh", "3"}};
+    {"diode-1k.msh", "0.5"}, {"diode-5k.msh", "1"}, {"diode-20k.msh", "2"}, {"diode-45k.msh", "3"},
+    {"diode-80k.msh", "4"}};
 
 // Puts the mesh into the working folder; false where it can be neither
 // copied nor made.
@@ -163,7 +164,7 @@ void BM_DiodeForward(benchmark::State& state) {
   for (auto _ : state) report(state, run_sweep(deck));
 }
 BENCHMARK(BM_DiodeForward)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DiodeReverse(benchmark::State& state) {

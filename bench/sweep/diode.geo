@@ -3,11 +3,12 @@
 // The anode contact is the left side (curve 6, source code 3), the cathode
 // the right side (curve 3, drain code 4). The mesh is fine at the junction
 // and coarser towards the contacts; r divides every mesh size (1405, 5328,
-// 20773 and 45570 nodes):
+// 20773, 45570 and 81287 nodes, with gmsh 4.8):
 //   gmsh -2 -format msh22 -setnumber r 0.5 diode.geo -o diode-1k.msh
 //   gmsh -2 -format msh22 -setnumber r 1 diode.geo -o diode-5k.msh
 //   gmsh -2 -format msh22 -setnumber r 2 diode.geo -o diode-20k.msh
 //   gmsh -2 -format msh22 -setnumber r 3 diode.geo -o diode-45k.msh
+//   gmsh -2 -format msh22 -setnumber r 4 diode.geo -o diode-80k.msh
 // Both loops run counter-clockwise.
 If (!Exists(r))
   r = 1;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -345,7 +346,9 @@ bool put_exponent(char*& p, int expo, int e, char letter) {
   } else {
     return false;
   }
-  p = std::to_chars(p, p + 3, mag).ptr;
+  if (mag >= 100) *p++ = static_cast<char>('0' + mag / 100);
+  if (mag >= 10) *p++ = static_cast<char>('0' + mag / 10 % 10);
+  *p++ = static_cast<char>('0' + mag % 10);
   return true;
 }
 
@@ -391,10 +394,217 @@ void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scienti
   append_fit(out, body, w, neg ? 1 : 0, !scientific);
 }
 
+// ---- exact decimal digits of the short scientific fields
+//
+// The fields of the result files (ES14.5E3, ES16.8, ES13.4E3, ...) hold at
+// most a handful of significant digits. Their digits are found here without
+// a general conversion: the value times a power of ten in extended
+// precision (64-bit significand; both factors and the product are each
+// within half an ulp, so the scaled value is within 2^-62 of its exact
+// value relative), rounded to an integer of p digits. Where the scaled
+// value lies so close to a rounding tie that the error could decide it,
+// the caller takes the general path, so the digits are always those of the
+// exact binary value rounded to nearest, ties to even.
+
+constexpr int kExactMaxDigits = 15;  // significant digits the short path takes
+constexpr int kTenMin = -360, kTenMax = 360;
+
+// 10^k in extended precision for kTenMin <= k <= kTenMax, each correctly
+// rounded (strtold rounds correctly).
+const long double* powers_of_ten() {
+  static const std::unique_ptr<long double[]> table = [] {
+    std::unique_ptr<long double[]> t(new long double[kTenMax - kTenMin + 1]);
+    char text[16];
+    for (int k = kTenMin; k <= kTenMax; ++k) {
+      std::snprintf(text, sizeof text, "1e%d", k);
+      t[k - kTenMin] = std::strtold(text, nullptr);
+    }
+    return t;
+  }();
+  return table.get();
+}
+
+const std::uint64_t kTenInt[20] = {1ULL,
+                                   10ULL,
+                                   100ULL,
+                                   1000ULL,
+                                   10000ULL,
+                                   100000ULL,
+                                   1000000ULL,
+                                   10000000ULL,
+                                   100000000ULL,
+                                   1000000000ULL,
+                                   10000000000ULL,
+                                   100000000000ULL,
+                                   1000000000000ULL,
+                                   10000000000000ULL,
+                                   100000000000000ULL,
+                                   1000000000000000ULL,
+                                   10000000000000000ULL,
+                                   100000000000000000ULL,
+                                   1000000000000000000ULL,
+                                   10000000000000000000ULL};
+
+// Powers of ten that are doubles exactly.
+constexpr double kTenDouble[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// floor(log10(a)) of a normal a > 0, or one less (rarely one more).
+int decimal_exponent_estimate(double a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int b2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;  // a = 1.f 2^b2
+  // floor(b2 log10 2) in integers (the shift floors negative values too).
+  return static_cast<int>((static_cast<std::int64_t>(b2) * 1292913986) >> 32);
+}
+
+// The digits in double arithmetic, for p <= 9 and a decimal scale of at most
+// 22: one product or quotient by an exact power of ten, within half an ulp
+// (1.1e-16 relative, 1.1e-7 absolute below 10^9).
+bool short_digits(double a, int p, std::uint64_t& digits, int& expo) {
+  if (p > 9) return false;
+  int e10 = decimal_exponent_estimate(a);
+  const double lo = static_cast<double>(kTenInt[p - 1]), hi = static_cast<double>(kTenInt[p]);
+  double y = 0.0;
+  for (int tries = 0; tries < 2; ++tries) {
+    const int k = p - 1 - e10;
+    if (k > 22 || k < -22) return false;
+    y = k >= 0 ? a * kTenDouble[k] : a / kTenDouble[-k];
+    if (y >= hi) {
+      ++e10;
+    } else if (y < lo) {
+      --e10;
+    } else {
+      break;
+    }
+  }
+  if (!(y >= lo && y < hi)) return false;
+  const auto whole = static_cast<std::uint64_t>(y);  // y < 10^9: truncation is exact
+  const double frac = y - static_cast<double>(whole);
+  if (std::fabs(frac - 0.5) <= 1e-6) return false;
+  std::uint64_t n = whole + (frac > 0.5 ? 1 : 0);
+  if (n == kTenInt[p]) {
+    n = kTenInt[p - 1];
+    ++e10;
+  }
+  digits = n;
+  expo = e10;
+  return true;
+}
+
+// The p significant digits (1 <= p <= kExactMaxDigits) of a > 0 (a normal
+// double) rounded to nearest, as the integer digits in [10^(p-1), 10^p),
+// and the decimal exponent of the first digit. False where the short path
+// cannot be sure of the rounding.
+bool exact_digits(double a, int p, std::uint64_t& digits, int& expo) {
+  if (short_digits(a, p, digits, expo)) return true;
+  int e10 = decimal_exponent_estimate(a);
+  const long double* ten = powers_of_ten();
+  const long double lo = static_cast<long double>(kTenInt[p - 1]);
+  const long double hi = static_cast<long double>(kTenInt[p]);
+  long double y = 0.0L;
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = p - 1 - e10;
+    if (k < kTenMin || k > kTenMax) return false;
+    y = static_cast<long double>(a) * ten[k - kTenMin];
+    if (y < lo) {
+      --e10;
+    } else if (y >= hi) {
+      ++e10;
+    } else {
+      break;
+    }
+  }
+  if (!(y >= lo && y < hi)) return false;
+  const long double whole = std::floor(y);
+  const long double frac = y - whole;
+  // The relative error of y is below 2^-62 (2.2e-19); keep well clear.
+  const long double margin = y * 1e-17L;
+  if (std::fabs(frac - 0.5L) <= margin) return false;
+  // Next to an integer the error may move y across it, but both sides
+  // round to that integer.
+  std::uint64_t n = static_cast<std::uint64_t>(whole);
+  if (frac > 0.5L) ++n;
+  if (n == kTenInt[p]) {  // 9.99995 rounds up into the next decade
+    n = kTenInt[p - 1];
+    ++e10;
+  }
+  digits = n;
+  expo = e10;
+  return true;
+}
+
+// Writes the p digits of n (n < 10^p) at q, most significant first, with a
+// point after the first when point is set.
+char* put_digits(char* q, std::uint64_t n, int p, bool point) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char tmp[24];
+  int k = p;
+  while (k >= 2 && n > 0xffffffffULL) {
+    const auto r = static_cast<unsigned>(n % 100);
+    n /= 100;
+    tmp[--k] = kPairs[2 * r + 1];
+    tmp[--k] = kPairs[2 * r];
+  }
+  auto m = static_cast<std::uint32_t>(n);  // the rest in 32-bit arithmetic
+  while (k >= 2) {
+    const std::uint32_t r = m % 100;
+    m /= 100;
+    tmp[--k] = kPairs[2 * r + 1];
+    tmp[--k] = kPairs[2 * r];
+  }
+  if (k == 1) tmp[0] = static_cast<char>('0' + m);
+  *q++ = tmp[0];
+  if (point) *q++ = '.';
+  for (int k = 1; k < p; ++k) *q++ = tmp[k];
+  return q;
+}
+
+// The short path of an E, ES or D field of a normal or zero x; false when
+// the general path must write it.
+bool edit_e_short(std::string& out, double x, int w, int d, int e, bool scientific,
+                  char letter) {
+  const int p = scientific ? d + 1 : d;  // significant digits
+  if (p < 1 || p > kExactMaxDigits) return false;
+  const bool neg = std::signbit(x);
+  const double a = std::fabs(x);
+  std::uint64_t n = 0;
+  int expo = 0;
+  if (a != 0.0 && !exact_digits(a, p, n, expo)) return false;
+  char body[64];
+  char* q = body;
+  if (neg) *q++ = '-';
+  if (scientific) {
+    q = put_digits(q, n, p, true);  // zero: "0.00000"; d == 0: "1."
+  } else {
+    *q++ = '0';
+    *q++ = '.';
+    q = put_digits(q, n, p, false);
+    expo = a == 0.0 ? 0 : expo + 1;
+  }
+  if (!put_exponent(q, expo, e, letter)) {
+    append_stars(out, w);
+    return true;
+  }
+  const auto len = static_cast<std::size_t>(q - body);
+  if (w > 0 && len <= static_cast<std::size_t>(w)) {  // the usual case: blanks, then the body
+    const std::size_t at = out.size();
+    out.append(static_cast<std::size_t>(w), ' ');
+    std::memcpy(&out[at + static_cast<std::size_t>(w) - len], body, len);
+    return true;
+  }
+  append_fit(out, std::string_view(body, len), w, neg ? 1 : 0, !scientific);
+  return true;
+}
+
 // letter: the exponent letter, E (or D for the Dw.d field).
 void edit_e(std::string& out, double x, int w, int d, int e, bool scientific, char letter) {
   if (d > kFastDigits || e > kFastExponentDigits || !zero_or_normal(x))
     return edit_e_printf(out, x, w, d, e, scientific, letter);
+  if (edit_e_short(out, x, w, d, e, scientific, letter)) return;
   // num: "1.23450e+03" (ES), "1.2345e+03" (E, one digit fewer), "1e+03" (ES0.0)
   char num[64];
   const auto r = std::to_chars(num, num + sizeof num, std::fabs(x),
@@ -466,7 +676,39 @@ struct ParsedLayout {
   std::string text;
   std::vector<Item> top;
   std::size_t revert = 0;  // reversion goes back to the last top-level group, or to the start
+  // The layout once through with its groups unrolled (data descriptors, nX
+  // and literals in order), for a record whose values it holds without
+  // reversion; empty when the layout has '/' or ':' or unrolls too long.
+  std::vector<const Item*> flat;
+  std::size_t flat_data = 0;  // data descriptors in flat
 };
+
+// Unrolls list into flat; false when an item is not flat or the plan grows
+// past its limit.
+bool unroll(const std::vector<Item>& list, std::vector<const Item*>& flat, std::size_t& data) {
+  constexpr std::size_t kMaxFlat = 8192;
+  for (const Item& it : list) {
+    switch (it.kind) {
+      case Kind::Group:
+        for (int r = 0; r < it.repeat; ++r)
+          if (!unroll(it.items, flat, data)) return false;
+        break;
+      case Kind::Slash:
+      case Kind::Colon:
+        return false;
+      case Kind::X:
+      case Kind::Literal:
+        flat.push_back(&it);
+        break;
+      default:
+        for (int r = 0; r < it.repeat; ++r) flat.push_back(&it);
+        data += static_cast<std::size_t>(it.repeat);
+        break;
+    }
+    if (flat.size() > kMaxFlat) return false;
+  }
+  return true;
+}
 
 // The parsed form of a layout. The result writers use a few layouts over and
 // over, one record per node or element, so each thread keeps the layouts it
@@ -484,6 +726,10 @@ const ParsedLayout& parsed_layout(std::string_view layout) {
   p->text = layout;
   for (std::size_t k = 0; k < p->top.size(); ++k)
     if (p->top[k].kind == Kind::Group) p->revert = k;
+  if (!unroll(p->top, p->flat, p->flat_data)) {
+    p->flat.clear();
+    p->flat_data = 0;
+  }
   if (kept.size() < kKept) {
     kept.push_back(std::move(p));
     return *kept.back();
@@ -496,13 +742,14 @@ const ParsedLayout& parsed_layout(std::string_view layout) {
 
 class Runner {
  public:
-  Runner(std::string_view layout, const std::vector<FmtValue>& values, std::string& out)
-      : layout_(layout), values_(values), out_(out) {}
+  Runner(std::string_view layout, const FmtValue* values, std::size_t count, std::string& out)
+      : layout_(layout), values_(values), count_(count), out_(out) {}
 
   void run(const ParsedLayout& p) {
+    if (!p.flat.empty() && count_ <= p.flat_data) return run_flat(p);
     const std::vector<Item>& top = p.top;
     bool stopped = run_list(top, 0);
-    while (!stopped && next_ < values_.size()) {
+    while (!stopped && next_ < count_) {
       if (!has_data(top, p.revert))
         throw std::logic_error("fortran format: no data descriptor to take the values left, layout \"" +
                                std::string(layout_) + "\"");
@@ -513,6 +760,23 @@ class Runner {
   }
 
  private:
+  // One record through the unrolled layout: the same steps as run_list,
+  // without the walk of the groups.
+  void run_flat(const ParsedLayout& p) {
+    for (const Item* it : p.flat) {
+      if (it->kind == Kind::X) {
+        pending_ += it->repeat;
+      } else if (it->kind == Kind::Literal) {
+        flush_pending();
+        out_ += it->text;
+      } else {
+        if (next_ >= count_) break;
+        edit(*it, values_[next_++]);
+      }
+    }
+    end_record();
+  }
+
   // Runs the items of list from index from; true when the output ended.
   bool run_list(const std::vector<Item>& list, std::size_t from) {
     for (std::size_t k = from; k < list.size(); ++k) {
@@ -533,11 +797,11 @@ class Runner {
           for (int r = 0; r < it.repeat; ++r) end_record();
           break;
         case Kind::Colon:
-          if (next_ >= values_.size()) return true;
+          if (next_ >= count_) return true;
           break;
         default:
           for (int r = 0; r < it.repeat; ++r) {
-            if (next_ >= values_.size()) return true;
+            if (next_ >= count_) return true;
             edit(it, values_[next_++]);
           }
           break;
@@ -608,7 +872,8 @@ class Runner {
   }
 
   std::string_view layout_;
-  const std::vector<FmtValue>& values_;
+  const FmtValue* values_;
+  std::size_t count_;
   std::string& out_;
   std::size_t next_ = 0;
   int pending_ = 0;  // blanks of nX not yet written
@@ -618,13 +883,18 @@ class Runner {
 
 std::string format_record(std::string_view layout, const std::vector<FmtValue>& values) {
   std::string out;
-  Runner(layout, values, out).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), out).run(parsed_layout(layout));
   return out;
 }
 
 void append_record(std::string& out, std::string_view layout,
                    const std::vector<FmtValue>& values) {
-  Runner(layout, values, out).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), out).run(parsed_layout(layout));
+}
+
+void append_record(std::string& out, std::string_view layout, const FmtValue* values,
+                   std::size_t count) {
+  Runner(layout, values, count, out).run(parsed_layout(layout));
 }
 
 void write_record(std::ostream& os, std::string_view layout,
@@ -633,7 +903,7 @@ void write_record(std::ostream& os, std::string_view layout,
   // buffer let go only when a long record made it large.
   thread_local std::string buf;
   buf.clear();
-  Runner(layout, values, buf).run(parsed_layout(layout));
+  Runner(layout, values.data(), values.size(), buf).run(parsed_layout(layout));
   os << std::string_view(buf);
   if (buf.capacity() > (std::size_t{1} << 16)) std::string().swap(buf);
 }

@@ -44,6 +44,11 @@ std::string format_record(std::string_view layout,
 void append_record(std::string& out, std::string_view layout,
                    const std::vector<FmtValue>& values);
 
+// The same for the `count` values at `values`, for writers that keep their
+// values in an array of their own rather than build a vector per record.
+void append_record(std::string& out, std::string_view layout, const FmtValue* values,
+                   std::size_t count);
+
 // Writes format_record(layout, values) to the stream.
 void write_record(std::ostream& os, std::string_view layout,
                   const std::vector<FmtValue>& values);

@@ -19,7 +19,10 @@ inline constexpr const char* kBlasThreadsDefaulted = "SEMITRI_BLAS_THREADS_DEFAU
 inline constexpr const char* kBlasThreadsDefaultedEntry = "SEMITRI_BLAS_THREADS_DEFAULTED=1";
 
 // The number of threads for a loop over n items: 1 below 2 kItemsPerThread,
-// else n / kItemsPerThread up to the threads available.
+// else n / kItemsPerThread up to the threads available; after
+// set_thread_policy with no OMP_NUM_THREADS set, also at most the cores
+// that the machine's load leaves (the one-minute load average beyond the
+// program's own thread).
 int loop_team(int n);
 
 // Runs the BLAS on `want` threads while the object lives (the count before
@@ -45,7 +48,8 @@ class SingleThreadBlas : public BlasThreads {
 // The BLAS thread count now (1 when the BLAS in use cannot tell).
 int blas_threads();
 
-// Set once by main before any parallel work: large
+// Set once by main before any parallel work: teams that follow the
+// machine's load under the default thread count (see loop_team), and large
 // blocks of memory kept by the process once freed (the sparse factorisation
 // of every iteration allocates some hundred megabytes afresh; mapped anew
 // each time, their pages would be faulted in and cleared again).

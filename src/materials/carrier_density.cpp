@@ -86,10 +86,16 @@ void densities(const Settings& s, const Statistics* st, const CarrierFields& f,
       m.densderiv(i, 2) = -nv * fermihalfderiv(s, *st, b + lhh, t, nreg + r, lhh) -
                           nvl * fermihalfderiv(s, *st, b + llh, t, 0, llh);
     } else {
-      m.ndens(i) = nc * boltzmannexp(a - ln, t);
-      m.pdens(i) = nv * boltzmannexp(b + lhh, t) + nvl * boltzmannexp(b + llh, t);
-      m.densderiv(i, 1) = nc * boltzmannexpderiv(a - ln, t);
-      m.densderiv(i, 2) = -nv * boltzmannexpderiv(b + lhh, t) - nvl * boltzmannexpderiv(b + llh, t);
+      // One exponential per band; the heavy and light holes share theirs
+      // when their energies are the same (no landscape shifts).
+      const BoltzmannPair en = boltzmannexp_pair(a - ln, t);
+      const double bh = b + lhh, bl = b + llh;
+      const BoltzmannPair eh = boltzmannexp_pair(bh, t);
+      const BoltzmannPair el = bl == bh ? eh : boltzmannexp_pair(bl, t);
+      m.ndens(i) = nc * en.value;
+      m.pdens(i) = nv * eh.value + nvl * el.value;
+      m.densderiv(i, 1) = nc * en.deriv;
+      m.densderiv(i, 2) = -nv * eh.deriv - nvl * el.deriv;
     }
     if (qd) {
       m.ndens(i) += m.qdens(1, i);

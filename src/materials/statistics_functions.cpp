@@ -151,4 +151,11 @@ double boltzmannexpderiv(double e, double t) {
   return std::exp(eta) * (kInverseBoltzmann / t);
 }
 
+BoltzmannPair boltzmannexp_pair(double e, double t) {
+  const double eta = e / (kBoltzmannEv * t);
+  if (eta > kBoltzmannCap) return {std::exp(kBoltzmannCap), 0.0};
+  const double x = std::exp(eta);  // NaN stays NaN in both
+  return {x, x * (kInverseBoltzmann / t)};
+}
+
 }  // namespace semitri

@@ -44,5 +44,11 @@ double boltzmannexp(double e, double t);
 // The derivative of boltzmannexp with respect to E, 1/eV: e^eta/kT up to
 // the cap, 0 above it, where the value no longer changes.
 double boltzmannexpderiv(double e, double t);
+// Both at once, from one exponential: {boltzmannexp(e, t),
+// boltzmannexpderiv(e, t)}, the same values.
+struct BoltzmannPair {
+  double value, deriv;
+};
+BoltzmannPair boltzmannexp_pair(double e, double t);
 
 }  // namespace semitri

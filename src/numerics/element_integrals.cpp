@@ -6,6 +6,12 @@ namespace semitri {
 
 void integrateelement(const Mesh& mesh, const Systems& sys, int e, const VertexValues& f,
                       VertexValues& r) {
+  // Zero vertex values (no generation, no impact ionisation) integrate to
+  // +0 at every vertex whatever the rule: skip the sums.
+  if (f(1) == 0.0 && f(2) == 0.0 && f(3) == 0.0) {
+    r(1) = r(2) = r(3) = 0.0;
+    return;
+  }
   // At quadrature point q the shape functions take the barycentric
   // coordinates of the point, and the interpolant their combination of the
   // vertex values; this is the same as evaluating the polynomial forms at the
@@ -59,6 +65,19 @@ ElementGradients calculategradients(const Mesh& mesh, const Systems& sys, bool a
   }
   element_gradient(mesh, e, w, g.bandx, g.bandy);
   return g;
+}
+
+void potential_gradients(const Mesh& mesh, const Systems& sys, bool affinity, int e, double& potx,
+                         double& poty, double& bandx, double& bandy) {
+  element_gradient(mesh, e, at_vertices(mesh, e, sys.potential), potx, poty);
+  VertexValues w;
+  for (int k = 1; k <= 3; ++k) {
+    const int m = mesh.elemnode(k, e);
+    const double s = affinity ? mesh.affinityelem(e) - mesh.affinitynode(m)
+                              : (mesh.gapnode(m) - mesh.gapelem(e)) * mesh.par6node(m);
+    w(k) = sys.potential(m) - s;
+  }
+  element_gradient(mesh, e, w, bandx, bandy);
 }
 
 void pulsegradient(const Mesh& mesh, const Systems& sys, int e, double& gx, double& gy) {

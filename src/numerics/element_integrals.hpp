@@ -37,6 +37,10 @@ struct ElementGradients {
 // affinityelem(e) - affinitynode(m_k) with `affinity` set and
 // (gapnode(m_k) - gapelem(e)) par6node(m_k) without.
 ElementGradients calculategradients(const Mesh& mesh, const Systems& sys, bool affinity, int e);
+// The potential and band-quantity gradients of calculategradients alone
+// (the same values), for the element fields.
+void potential_gradients(const Mesh& mesh, const Systems& sys, bool affinity, int e, double& potx,
+                         double& poty, double& bandx, double& bandy);
 
 // Gradient of pulsesol in triangle e.
 void pulsegradient(const Mesh& mesh, const Systems& sys, int e, double& gx, double& gy);

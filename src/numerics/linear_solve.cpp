@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -328,6 +329,53 @@ void solvelinearsystem(std::ostream& out, bool usepardiso, Systems& sys, int id,
 
 void solvelinearsystem(Simulation& sim, int id, int& status) {
   solvelinearsystem(sim.out, sim.settings.usepardiso, sim.systems, id, status);
+}
+
+void solve_with_kept_factors(Simulation& sim, int id, KeptSystemFactors& kept) {
+  std::ostream& out = sim.out;
+  Systems& sys = sim.systems;
+  const bool sparse = sim.settings.usepardiso;
+  const SolveTimer timer(sys);
+  const SingleThreadBlas blas;
+  SystemRow r;
+  if (id == 7 || !one_shot_row(sys, id, r)) not_solved(out, id);
+  const sprsmatrix& a = *r.a;
+  check_set_up(out, a, r.rhs, r.solution, id);
+  const Array1<double>& v = *r.values;
+  const size_t bytes = static_cast<size_t>(v.size()) * sizeof(double);
+  const bool same = (sparse ? kept.handle.sparse.factorised() : kept.handle.band.factorised()) &&
+                    kept.values.size() == static_cast<size_t>(v.size()) &&
+                    std::memcmp(kept.values.data(), v.data(), bytes) == 0;
+  if (!same) {
+    kept.release();
+    check_no_nan(out, v, id);
+    if (sparse) {
+      const int status = kept.handle.sparse.factorise(pattern_of(out, sys, id, a), v.data(), true);
+      if (status != 0) sparse_error(out, status, id);
+    } else {
+      check_band_size(out, sys, id);
+      int info = 0;
+      try {
+        info = kept.handle.band.factorise(a, v, sys.maxbandwidth);
+      } catch (const std::bad_alloc&) {
+        band_alloc_error(out, sys, id);
+      }
+      if (info != 0) band_error(out, info, id);
+    }
+    kept.values.assign(v.data(), v.data() + v.size());
+  }
+  std::vector<double> x;
+  if (sparse) {
+    x.assign(static_cast<size_t>(a.n), 0.0);
+    const int status = kept.handle.sparse.solve(r.rhs->data(), x.data());
+    if (status != 0) sparse_error(out, status, id);
+  } else {
+    x = r.rhs->vec();
+    const int info = kept.handle.band.solve(x.data());
+    if (info != 0) band_error(out, info, id);
+  }
+  check_finite(out, x.data(), a.n, id);
+  std::copy(x.begin(), x.end(), r.solution->data());
 }
 
 }  // namespace semitri

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "common/array.hpp"
 #include "numerics/systems.hpp"
@@ -39,6 +40,26 @@ struct Simulation;
 
 void solvelinearsystem(std::ostream& out, bool usepardiso, Systems& sys, int id, int& status);
 void solvelinearsystem(Simulation& sim, int id, int& status);
+
+// Factors of a system matrix kept from one solve to the next while its
+// values stay the same (the heat time steps, whose matrix is the same at
+// every step), with the values they were made from.
+struct KeptSystemFactors {
+  pardisohandle handle;
+  std::vector<double> values;
+  void release() {
+    handle.sparse.release();
+    handle.band.release();
+    values.clear();
+    values.shrink_to_fit();
+  }
+};
+
+// Solves the one-shot system id (0 to 6) as solvelinearsystem does, with the
+// same checks, stops and solution, but with the factors held in kept when
+// they were made from the present matrix values (bit for bit); otherwise it
+// factorises the matrix and keeps its factors there.
+void solve_with_kept_factors(Simulation& sim, int id, KeptSystemFactors& kept);
 
 // Sparse direct back end. valsel 1 selects val, any other value val2.
 void pardisosolve(std::ostream& out, Systems& sys, int id, const sprsmatrix& a,

@@ -55,22 +55,45 @@ int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond) {
     if (rcond) *rcond = 0.0;
     return info;
   }
-  // The condition of the factors from one solve with a fixed vector v of
-  // unit entries whose phases turn by the golden angle (no structure of the
-  // system is orthogonal to it): ||A^-1 v||_1 / ||v||_1 is a lower bound of
-  // ||A^-1||_1, so n / (||A||_1 ||A^-1 v||_1) estimates the reciprocal
-  // condition number from above, within a modest factor. It costs one
-  // solve with the factors, a small part of the factorisation.
+  // The condition of the factors. y = A^-1 v for a fixed vector v of unit
+  // entries whose phases turn by the golden angle: ||y||_1 / ||v||_1 is a
+  // lower bound of ||A^-1||_1, and 1 / (||A||_1 times it) estimates the
+  // reciprocal condition number from above. On a matrix singular to
+  // rounding this bound falls short by about sqrt(n) and would pass such a
+  // matrix of a hundred rows or more about every other time; so when the
+  // estimate lies within a margin of the threshold, one step of Hager's
+  // estimator follows: z = A^-H sign(y) bounds ||A^-1||_1 by ||z||_inf,
+  // which is ||A^-1||_1 itself when one direction dominates the inverse, as
+  // it does near a singular matrix. A well-conditioned system, far above the
+  // margin, costs one solve with the factors, a small part of the
+  // factorisation.
+  constexpr double kThreshold = 0.5 * std::numeric_limits<double>::epsilon();  // 2^-53
+  constexpr double kMargin = 1e4;  // far beyond sqrt(n) for any order in use
   std::vector<Complex> y(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = std::polar(1.0, 2.399963229728653 * i);
   zgetrs_("N", &n, &nrhs, a.data(), &lda, ipiv.data(), y.data(), &n, &info, 1);
   double ynorm = 0.0;
   for (const Complex& c : y) ynorm += std::abs(c.real()) + std::abs(c.imag());
-  const double rc = (n / anorm) / ynorm;
+  double rc = (n / anorm) / ynorm;
+  if (rc < kMargin * kThreshold) {
+    for (Complex& c : y) {
+      const double m = std::abs(c);
+      c = m > 0.0 ? c / m : Complex(1.0);  // sign(y)
+    }
+    zgetrs_("C", &n, &nrhs, a.data(), &lda, ipiv.data(), y.data(), &n, &info, 1);
+    double zmax = 0.0, zsum = 0.0;
+    for (const Complex& c : y) {
+      zmax = std::max(zmax, std::abs(c));
+      zsum += std::abs(c);
+    }
+    // A solution that is not finite leaves a not-a-number estimate.
+    rc = std::isfinite(zsum) ? std::min(rc, 1.0 / (anorm * zmax))
+                             : std::numeric_limits<double>::quiet_NaN();
+  }
   if (rcond) *rcond = rc;
   // Below the relative machine precision the rounding errors of the factors
   // may be as large as the solution itself (a not-a-number estimate too).
-  if (!(rc >= 0.5 * std::numeric_limits<double>::epsilon())) return n + 1;
+  if (!(rc >= kThreshold)) return n + 1;
   zgetrs_("N", &n, &nrhs, a.data(), &lda, ipiv.data(), b, &n, &info, 1);
   return info;
 }

@@ -21,8 +21,8 @@ using Complex = std::complex<double>;
 // Returns 0 on success; i in 1..n when the i-th pivot is exactly zero; n + 1
 // when the matrix is singular to working precision: the estimate of its
 // reciprocal condition number in the 1-norm (from one solve with the
-// factors) lies below the relative machine precision, 2^-53, as LAPACK's
-// expert drivers report it.
+// factors, two near the threshold) lies below the relative machine
+// precision, 2^-53, the test of LAPACK's expert drivers.
 // In both failures b still holds the right-hand side, which is no solution:
 // the caller must not go on with it. rcond, when given, receives the
 // estimate (1 for n <= 0, 0 after a zero pivot).

@@ -213,7 +213,7 @@ void rcwa2dmain(std::ostream& out, const std::string& name) {
     for (int w : leftout) list += " " + free_item(run.p.lamda2(w));
     stop_run(out,
              {"Error! The RCWA run left out the wavelengths" + list +
-              " nm (see above); their values in the result files are NaN"},
+              " nm (see above); the results of the kernels that left them out are NaN"},
              1);
   }
 }

@@ -61,6 +61,18 @@ void check_random_region(DeckReader& rd, int region, int ntotalregion, const std
   }
 }
 
+// Reads row i of a table of one row per region; a deck that ends short of
+// the rows stops naming the card and the counts of rows needed and found.
+void read_region_row(DeckReader& rd, const char* card, int nregion, int i) {
+  rd.read_row(kRowWidth, ReadKind::status);
+  if (rd.status == 0) return;
+  say(rd.out, std::string("Error! ") + card + " needs one row per region, " +
+                  std::to_string(nregion) + " rows for $totalregion " + std::to_string(nregion) +
+                  ", and the deck ends after " + std::to_string(i - 1) +
+                  (i - 1 == 1 ? " row" : " rows"));
+  rd.read_error();
+}
+
 }  // namespace
 
 constexpr double kMaxPlausibleDoping = 1e22;  // cm^-3
@@ -72,15 +84,7 @@ void card_parameters(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$parameters", 2);
   const RowError e3 = row_error_for("$parameters", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row(kRowWidth, ReadKind::status);
-    // A deck that ends short of the rows: the counts say what is missing.
-    if (rd.status != 0) {
-      say(rd.out, "Error! $parameters needs one row per region, " +
-                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
-                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
-                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
-      rd.read_error();
-    }
+    read_region_row(rd, "$parameters", s.ntotalregion, i);
     rd.row_check(e2, i);
     if (rd.row_values(e3, i,
                       {&s.doping(i), &s.dopantenergy(i), &s.bandgap(i), &s.dielectric(1, i),
@@ -205,15 +209,7 @@ void card_polcharge(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$polcharge", 2);
   const RowError e3 = row_error_for("$polcharge", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row(kRowWidth, ReadKind::status);
-    // A deck that ends short of the rows: the counts say what is missing.
-    if (rd.status != 0) {
-      say(rd.out, "Error! $parameters needs one row per region, " +
-                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
-                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
-                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
-      rd.read_error();
-    }
+    read_region_row(rd, "$polcharge", s.ntotalregion, i);
     rd.row_check(e2, i);
     if (rd.row_values(e3, i, {&s.polcharge(1, i), &s.polcharge(2, i)}) != 0)
       rd.row_error(e3, i);
@@ -228,15 +224,7 @@ void card_affinity(DeckReader& rd, Simulation& sim) {
   const RowError e2 = row_error_for("$affinity", 2);
   const RowError e3 = row_error_for("$affinity", 3);
   for (int i = 1; i <= s.ntotalregion; ++i) {
-    rd.read_row(kRowWidth, ReadKind::status);
-    // A deck that ends short of the rows: the counts say what is missing.
-    if (rd.status != 0) {
-      say(rd.out, "Error! $parameters needs one row per region, " +
-                      std::to_string(s.ntotalregion) + " rows for $totalregion " +
-                      std::to_string(s.ntotalregion) + ", and the deck ends after " +
-                      std::to_string(i - 1) + (i - 1 == 1 ? " row" : " rows"));
-      rd.read_error();
-    }
+    read_region_row(rd, "$affinity", s.ntotalregion, i);
     rd.row_check(e2, i);
     if (rd.row_values(e3, i, {&s.affinityreg(i)}) != 0) rd.row_error(e3, i);
     write_record(rd.out, "(ES14.5E3)", {s.affinityreg(i)});

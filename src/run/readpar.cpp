@@ -17,6 +17,7 @@
 #include "run/deck_reader.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "thermal/heat_names.hpp"
 
 namespace semitri {
 
@@ -193,6 +194,7 @@ void read_deck(Simulation& sim, std::istream& in) {
              1);
   mandatory_checks(sim.out, s, rd.markers);
   if (rd.markers.maxtlimit) check_maxtlimit(sim.out, s);
+  check_heat_bias_tags(sim);
   // The gmsh surfaces and the shape regions take region numbers from the
   // first and from the last region on; together they cannot be more.
   if (s.ngmshsurf < 0 || s.ntriregion < 0 || s.ngmshlinebnd < 0 ||

@@ -12,6 +12,7 @@
 #include "quantum/bound_states.hpp"
 #include "quantum/cross_section_quantum.hpp"
 #include "run/settings.hpp"
+#include "solver/field_writer.hpp"
 #include "solver/state.hpp"
 #include "transient/transient_state.hpp"
 #include "transport/density_cache.hpp"
@@ -40,6 +41,9 @@ struct Simulation {
   CrossSectionQuantum xsection;  // quantum correction of the cross-section lines
   BoundStates boundstates;  // bound-state and cavity-mode arrays
   DensityCache densitycache;  // triangle density sums shared by the transport passes
+  // The field-file snapshot being written (last, so that it is waited for
+  // before anything else goes).
+  FieldWriter fieldwriter;
 };
 
 }  // namespace semitri

@@ -31,5 +31,10 @@ void biassweep(Simulation& sim);            // the bias sweep
 // -2: "Exam-mesh.tri.set" and "Exam-mesh.msh.set"; others: bias-point files).
 void writeresults(Simulation& sim, int mode, double value, double vg, double vs,
                   double vd, int loop);
+// The bias-point files of a snapshot (step >= 1) as writeresults writes
+// them, formatted and written by the writer thread from a copy of the state
+// while the caller goes on; the next writeresults waits for it.
+void write_snapshot(Simulation& sim, int step, double error, double vg, double vs, double vd,
+                    int loop);
 
 }  // namespace semitri

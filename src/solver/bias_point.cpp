@@ -126,16 +126,36 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
                 st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
 }
 
-void report_unconverged(Simulation& sim) {
-  const State& st = sim.state;
-  say(sim.out, "Warning: the bias point did not converge in", st.iteration,
-      "iterations; the last Poisson error is", st.error);
-}
-
 // The point carries current through its contacts: the continuity steps run
 // (and with them the constant-gate-current search).
 bool carries_current(const Simulation& sim) {
   return point_is_biased(sim) && !gate_bias_without_current(sim);
+}
+
+// With the heat relaxed into the iteration a point also waits for its
+// lattice temperature; a point that carries no current relaxes nothing.
+bool temperature_settled(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  if (!(s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)) return true;
+  if (!carries_current(sim)) return true;
+  return relaxed_temperature_settled(sim);
+}
+
+bool point_converged(const Simulation& sim) {
+  return std::abs(sim.state.error) <= sim.settings.convtol && temperature_settled(sim);
+}
+
+void report_unconverged(Simulation& sim) {
+  const State& st = sim.state;
+  if (std::abs(st.error) <= sim.settings.convtol)
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error,
+        "but its lattice temperature has not settled: the last relaxed heat solve asked for a "
+        "change of",
+        st.heat.asked, "K");
+  else
+    say(sim.out, "Warning: the bias point did not converge in", st.iteration,
+        "iterations; the last Poisson error is", st.error);
 }
 
 // The constant-gate-current search has settled: it met its target, it can
@@ -148,12 +168,13 @@ bool constig_settled(const Simulation& sim) {
          !carries_current(sim);
 }
 
-// After the iteration: converged when the Poisson error met convtol and the
-// gate-current search its target; either failure is said on the console.
+// After the iteration: converged when the Poisson error met convtol (and the
+// relaxed lattice temperature settled) and the gate-current search its
+// target; either failure is said on the console.
 void judge_point(Simulation& sim) {
   State& st = sim.state;
   const Settings& s = sim.settings;
-  const bool poisson = std::abs(st.error) <= s.convtol;
+  const bool poisson = point_converged(sim);
   const bool search = !s.useconstig || st.constigmet;
   st.converged = poisson && search;
   if (st.iteration < 1) return;
@@ -232,12 +253,12 @@ void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int
   const Settings& s = sim.settings;
   st.converged = false;
   st.mixing.reset();
-  while ((std::abs(st.error) > s.convtol || st.iteration < 5 || !constig_settled(sim)) &&
+  while ((!point_converged(sim) || st.iteration < 5 || !constig_settled(sim)) &&
          st.iteration < s.maxiter) {
     const double cpu = one_iteration(sim, vd, vs);
     solve_line(sim, st.iteration, cpu);
     if (st.iteration == 1 || st.iteration % 1000 == 0)
-      writeresults(sim, st.iteration, st.error, vg, vs, vd, loop);
+      write_snapshot(sim, st.iteration, st.error, vg, vs, vd, loop);
   }
   judge_point(sim);
 }
@@ -266,7 +287,8 @@ void biaspointsolve(Simulation& sim, double& error, double, double vsset, double
   // The search goes on from where it stands, but its last match belongs to
   // the state before this solve.
   st.constigmet = false;
-  while ((std::abs(st.error) > s.convtol || st.iteration <= 3 || !constig_settled(sim)) &&
+  st.heat.reset();
+  while ((!point_converged(sim) || st.iteration <= 3 || !constig_settled(sim)) &&
          st.iteration < s.maxiter)
     cpu = one_iteration(sim, vdset, vsset);
   solve_line(sim, st.iteration, cpu);

@@ -63,7 +63,7 @@ bool no_initial_file(const Settings& s) { return s.initialfile.compare(0, 2, "NO
 
 // The post-point steps of the later stages; each stops the run until it is
 // part of this build.
-void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
+void post_point_steps(Simulation& sim, double vd, double vg, double vs, bool files_in_flight) {
   Settings& s = sim.settings;
   State& st = sim.state;
   Systems& sys = sim.systems;
@@ -83,7 +83,16 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs) {
   if (s.thermaldiff && !s.heatiterative && !s.timeevolve) heat_after_point(sim);
   if (s.landscape2d) landscape_pass(sim);
   if (s.call2dexciton) excitonsolve(sim);
-  writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
+  // The converged point's files go to the writer thread too when nothing
+  // after them in this point writes files of its own; the next write of
+  // result files (the next point's snapshot) or the end of the sweep waits
+  // for them.
+  const bool later_writers = (s.thermaldiff && s.heatsolvebytime) || s.solveeigenvalue ||
+                             s.call2dnegf || s.callpoissonexternal;
+  if (later_writers || !files_in_flight)
+    writeresults(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
+  else
+    write_snapshot(sim, st.iteration, st.error, vg, vs, vd, st.loopnumber);
   writebiaspoint(sim.out, s, st, sys.tlattice, st.error, st.iteration, vg, vs, vd,
                  st.loopnumber);
   if (s.thermaldiff && s.heatsolvebytime && !s.timeevolve)
@@ -175,11 +184,12 @@ int sweep_count(Simulation& sim, double start, double stop, double step, const c
   }
 }
 
-void sweep_bias_point(Simulation& sim, double vd, double vs) {
+void sweep_bias_point(Simulation& sim, double vd, double vs, bool files_in_flight) {
   Settings& s = sim.settings;
   State& st = sim.state;
   Mesh& mesh = sim.mesh;
   st.relaxlatch = false;
+  st.heat.reset();
   s.impacton = false;
   st.updlimitkt = 50.0;
   s.vdrain = vd;
@@ -202,8 +212,15 @@ void sweep_bias_point(Simulation& sim, double vd, double vs) {
   const double vg = st.vgate;
   bias_point_start(sim, vg, vs, vd);
   sweep_point_iteration(sim, vg, vs, vd, st.loopnumber);
-  if (!st.converged) st.unconvergedpoints.push_back({vd, vg, vs, st.iteration, ""});
-  post_point_steps(sim, vd, vg, vs);
+  // A point whose Poisson error converged may have failed on the gate-current
+  // target.
+  if (!st.converged)
+    st.unconvergedpoints.push_back(
+        {vd, vg, vs, st.iteration,
+         s.useconstig && !st.constigmet && std::abs(st.error) <= s.convtol
+             ? "with its constant gate current short of the target"
+             : ""});
+  post_point_steps(sim, vd, vg, vs, files_in_flight);
   record_bias_point(sim, vg, vs, vd);
 }
 
@@ -235,7 +252,7 @@ void biassweep(Simulation& sim) {
         say(sim.out, "Bias point " + std::to_string(++point) + " of " + std::to_string(npoint) +
                          ": Vg = " + volts(gate) + " V, Vd = " + volts(drain) +
                          " V, Vs = " + volts(st.vsset) + " V");
-        sweep_bias_point(sim, drain, st.vsset);
+        sweep_bias_point(sim, drain, st.vsset, true);
         lastdrain = drain;
         drain += s.vdstep;
       }
@@ -248,6 +265,8 @@ void biassweep(Simulation& sim) {
       nexttrapmemorysweep(sim, st.repeatsweep, st.loopnumber);
     }
   }
+  // The last point's files are on disk before anything else runs.
+  sim.fieldwriter.wait(sim.out);
   if (s.withionmove) {
     // The migration runs at the stop values of the sweeps; a ramp changes
     // copies of them, not the sweep's settings.

@@ -23,7 +23,10 @@ std::string unconverged_summary(const std::vector<UnconvergedPoint>& points);
 int sweep_count(Simulation& sim, double start, double stop, double step, const char* what);
 
 // One bias point of the sweep at the present vgate, drain value vd and
-// source set value vs: set-up, iteration, post-point steps.
-void sweep_bias_point(Simulation& sim, double vd, double vs);
+// source set value vs: set-up, iteration, post-point steps. With
+// `files_in_flight` the converged point's field files may still be being
+// written by the writer thread on return (the sweep's next write of result
+// files waits for them); without it they are on disk.
+void sweep_bias_point(Simulation& sim, double vd, double vs, bool files_in_flight = false);
 
 }  // namespace semitri

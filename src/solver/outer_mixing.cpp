@@ -5,6 +5,8 @@
 
 #include "common/constants.hpp"
 #include "run/simulation.hpp"
+#include "thermal/heat_solve.hpp"
+#include "thermal/thermal_dos.hpp"
 
 namespace semitri {
 
@@ -21,6 +23,26 @@ void OuterMixing::reset() {
 
 namespace {
 
+constexpr double kRelaxedCeiling = 500.0;  // K, the ceiling of the relaxed temperatures
+
+// With the heat relaxed into the iteration (from the point's latch on) the
+// lattice temperature is part of the state, and the relaxed heat solve part
+// of the map.
+bool mixes_temperature(const Simulation& sim) {
+  const Settings& s = sim.settings;
+  return s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve &&
+         sim.state.relaxlatch;
+}
+
+// The mixed state: gather_state, then the lattice temperature of every node
+// when it is mixed.
+std::vector<double> mixing_state(const Simulation& sim) {
+  std::vector<double> x = gather_state(sim);
+  if (mixes_temperature(sim))
+    for (int i = 1; i <= sim.mesh.nnode; ++i) x.push_back(sim.systems.tlattice(i));
+  return x;
+}
+
 std::array<double, kMixingKey> map_key(const Simulation& sim) {
   const Settings& s = sim.settings;
   const State& st = sim.state;
@@ -28,8 +50,9 @@ std::array<double, kMixingKey> map_key(const Simulation& sim) {
   // Temperatures and landscape shifts that an iteration relaxes change the
   // map too; their sums tell when they moved.
   double temperature = 0.0, shift = 0.0;
+  const bool mixed = mixes_temperature(sim);
   for (int i = 1; i <= sim.mesh.nnode; ++i) {
-    temperature += sys.tlattice(i);
+    if (!mixed) temperature += sys.tlattice(i);
     shift += sys.landshiftn(i) + sys.landshifthh(i) + sys.landshiftlh(i);
   }
   // The series-resistor corrections show in the contact voltages: counting
@@ -41,11 +64,12 @@ std::array<double, kMixingKey> map_key(const Simulation& sim) {
           st.damping,    temperature, shift};
 }
 
-// Squared weights: the potential in full, each level by its carrier's share.
-std::vector<double> weights(const Simulation& sim) {
+// Squared weights: the potential in full, each level by its carrier's share,
+// a mixed temperature as kT.
+std::vector<double> weights(const Simulation& sim, size_t size) {
   const Mesh& m = sim.mesh;
   const int n = m.nnode;
-  std::vector<double> w(3 * static_cast<size_t>(n));
+  std::vector<double> w(size, kBoltzmannEv * kBoltzmannEv);
   for (int i = 1; i <= n; ++i) {
     const size_t k = 3 * static_cast<size_t>(i - 1);
     const double a = std::max(m.ndens(i), 0.0), b = std::max(m.pdens(i), 0.0);
@@ -118,6 +142,16 @@ void scatter(Simulation& sim, const std::vector<double>& x) {
   Systems& sys = sim.systems;
   const State& st = sim.state;
   const int n = sim.mesh.nnode;
+  if (x.size() > 3 * static_cast<size_t>(n)) {
+    // A mixed temperature stays below the relaxation's ceiling and above 0 K
+    // (else the node keeps its own); the band parameters follow it.
+    for (int i = 1; i <= n; ++i) {
+      const double t = x[3 * static_cast<size_t>(n) + static_cast<size_t>(i - 1)];
+      if (t > 0.0) sys.tlattice(i) = std::min(kRelaxedCeiling, t);
+    }
+    element_temperatures(sim);
+    updatethermaldos(sim);
+  }
   const double kt = kBoltzmannEv * sim.settings.opertemp;
   const double nbound = sim.settings.heatiterative ? st.contfermimin - kt : st.contfermimin;
   for (int i = 1; i <= n; ++i) {
@@ -145,7 +179,7 @@ std::vector<double> gather_state(const Simulation& sim) {
 
 void mix_outer_state(Simulation& sim) {
   OuterMixing& h = sim.state.mixing;
-  std::vector<double> out = gather_state(sim);
+  std::vector<double> out = mixing_state(sim);
   const std::array<double, kMixingKey> key = map_key(sim);
   if (!h.have_input || key != h.key || h.input.size() != out.size()) {
     // A new map: its history starts with this state as the input.
@@ -155,7 +189,11 @@ void mix_outer_state(Simulation& sim) {
     h.have_input = true;
     return;
   }
-  const std::vector<double> w = weights(sim);
+  const std::vector<double> w = weights(sim, out.size());
+  // The share each component takes of the combination: its weight, a
+  // temperature in full.
+  std::vector<double> share = w;
+  for (size_t k = 3 * static_cast<size_t>(sim.mesh.nnode); k < share.size(); ++k) share[k] = 1.0;
   std::vector<double> res(out.size());
   for (size_t k = 0; k < out.size(); ++k) res[k] = out[k] - h.input[k];
   const double norm = std::sqrt(dot(res, res, w));
@@ -191,9 +229,9 @@ void mix_outer_state(Simulation& sim) {
     // in full, a level by its carrier's share (a minority level keeps the
     // map's own value).
     for (size_t j = 0; j < gamma.size(); ++j)
-      for (size_t k = 0; k < out.size(); ++k) out[k] -= w[k] * gamma[j] * h.dout[j][k];
+      for (size_t k = 0; k < out.size(); ++k) out[k] -= share[k] * gamma[j] * h.dout[j][k];
     scatter(sim, out);
-    h.input = gather_state(sim);
+    h.input = mixing_state(sim);
   } else {
     h.input = std::move(out);
   }

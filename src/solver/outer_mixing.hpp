@@ -12,7 +12,12 @@
 // in full and each quasi-Fermi level by its carrier's share of the node's
 // carriers, so that the levels of minority carriers and of empty materials,
 // which feed nothing back, do not steer the combination; each component
-// takes the combination by the same weight. A fixed point of the mixed
+// takes the combination by the same weight. With the heat relaxed into the
+// iteration ($heatiterative, $useevversusT), from the point's relaxation
+// latch on, the lattice temperature of every node belongs to the state too
+// (the relaxed heat solve to the map): weighted as kT, it takes the
+// combination in full, below the relaxation's 500 K, and the band parameters
+// follow it. A fixed point of the mixed
 // iteration is a fixed point of G: the converged state, the convergence
 // test and everything the iteration prints and writes stay the map's own.
 //
@@ -24,7 +29,7 @@
 // a series-resistor correction that moves a contact voltage, gate-current
 // corrections, recombination or impact
 // ionisation switched on, a new update clamp, a new Poisson damping,
-// relaxed temperatures or landscape shifts), when the residual grows
+// temperatures that are not part of the state, or landscape shifts), when the residual grows
 // tenfold, and above kMixingStart. The mixed quasi-Fermi
 // levels are kept inside the contact bounds of the point.
 #pragma once
@@ -37,7 +42,7 @@ namespace semitri {
 struct Simulation;
 
 // The state (potential, efn, efp) of every node, node after node: 3 nnode
-// values.
+// values (the mixing appends the temperatures it mixes).
 std::vector<double> gather_state(const Simulation& sim);
 
 inline constexpr int kMixingDepth = 8;

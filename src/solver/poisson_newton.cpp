@@ -85,7 +85,18 @@ void poissonnewton(Simulation& sim, int iter, double& error, double& damping) {
   subtract_charge_derivative(sys);
   solve_system_1(sim);
   error = signed_largest_update(sys.poisupdate);
-  damping = next_damping(iter, previous, error, damping);
+  // After the relaxed lattice temperature moved, the step answers another
+  // equation than the step before, and the temperature's pull can flip the
+  // sign of the largest update: the step counts as improved when its error
+  // is not larger, and otherwise keeps the damping, so that a drifting
+  // temperature does not drive the damping to its floor.
+  const bool drift = sim.state.heat.drift;
+  sim.state.heat.drift = false;
+  if (!drift || !(std::abs(error) > 1e-4 || iter > 50)) {
+    damping = next_damping(iter, previous, error, damping);
+  } else if (std::abs(error) <= std::abs(previous)) {
+    damping = next_damping(iter, std::copysign(std::abs(previous), error), error, damping);
+  }
   const double kt = kBoltzmannEv * sim.settings.opertemp;
   const double limit = kt * sim.state.updlimitkt;
   for (int k = 1; k <= n; ++k) {

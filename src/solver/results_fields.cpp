@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,55 +24,66 @@ namespace semitri {
 
 namespace {
 
-void write_fet(Simulation& sim, const std::string& name) {
+// The layouts of the node and element files.
+constexpr const char* kFetLayout = "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))";
+constexpr const char* kPulsevcLayout = "(15(ES14.5E3,1X))";
+constexpr const char* kJnLayout = "(2(ES15.7,1X),12(ES13.4E3,1X))";
+constexpr const char* kElementLayout = "(2(ES16.8,1X),12(ES13.4E3,1X))";
+
+constexpr int kFetReals = 21, kPulsevcReals = 15, kJnReals = 6, kEReals = 10, kHeatReals = 4,
+              kPulseeReals = 8;
+
+// The node values of the ".fet" and ".pulsevc" records.
+void gather_node_records(const Simulation& sim, FieldRecords& r) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const double vs = sim.settings.vshift;
-  std::ofstream f = open_result_file(sim.out, name, "result");
-  write_rows(f, m.nnode, [&](int i, std::string& text) {
-    append_record(text, "(2(ES16.8,1X),19(ES14.5E3,1X),1(I10,1X))",
-                  {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
-                   m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
-                   m.trapocc(i), m.ratenode(i, 4), m.ratenode(i, 1), m.ratenode(i, 2),
-                   m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
-                   sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
-                   sys.excitondens(i), m.noderegion(i)});
-  });
-  close_result_file(sim.out, f, name, "result");
+  const int nn = m.nnode;
+  r.nnode = nn;
+  r.fet.resize(static_cast<size_t>(nn) * kFetReals);
+  r.region.resize(static_cast<size_t>(nn));
+  for (int i = 1; i <= nn; ++i) {
+    double* v = &r.fet[static_cast<size_t>(i - 1) * kFetReals];
+    const double row[kFetReals] = {
+        m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.poisupdate(i), m.ndens(i),
+        m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
+        m.trapocc(i), m.ratenode(i, 4), m.ratenode(i, 1), m.ratenode(i, 2),
+        m.ratenode(i, 3), sys.tlattice(i), sys.potential(i) + vs - m.gapnode(i),
+        sys.landpotn(i) + vs, sys.landpothh(i) + vs, sys.landpotlh(i) + vs,
+        sys.excitondens(i)};
+    std::copy(row, row + kFetReals, v);
+    r.region[static_cast<size_t>(i - 1)] = m.noderegion(i);
+  }
+  r.pulsevc.clear();
+  if (!sim.settings.ifpulsemode) return;
+  r.pulsevc.resize(static_cast<size_t>(nn) * kPulsevcReals);
+  for (int i = 1; i <= nn; ++i) {
+    const double row[kPulsevcReals] = {
+        m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.pulsesol(i) + vs, m.ndens(i),
+        m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs, sys.efp(i) + vs,
+        m.trapocc(i), m.qdens(1, i), m.ratenode(i, 1), m.ratenode(i, 2), m.ratenode(i, 3)};
+    std::copy(row, row + kPulsevcReals, &r.pulsevc[static_cast<size_t>(i - 1) * kPulsevcReals]);
+  }
 }
 
-void write_pulsevc(Simulation& sim, const std::string& name) {
-  const Mesh& m = sim.mesh;
-  const Systems& sys = sim.systems;
-  const double vs = sim.settings.vshift;
-  std::ofstream f = open_result_file(sim.out, name, "result");
-  for (int i = 1; i <= m.nnode; ++i)
-    write_record(f, "(15(ES14.5E3,1X))",
-                 {m.xnode(i), m.ynode(i), sys.potential(i) + vs, sys.pulsesol(i) + vs,
-                  m.ndens(i), m.pdens(i), m.iondop(i), m.dopextra(i), sys.efn(i) + vs,
-                  sys.efp(i) + vs, m.trapocc(i), m.qdens(1, i), m.ratenode(i, 1),
-                  m.ratenode(i, 2), m.ratenode(i, 3)});
-  close_result_file(sim.out, f, name, "result");
-}
-
-double write_element_files(Simulation& sim, const std::string& base) {
+// The element values of ".jn", ".e", ".heat" and ".pulsee", and the heat
+// total. A mobility fault stops the run, after before_fault (when given)
+// has run.
+void gather_element_records(Simulation& sim, FieldRecords& r,
+                            const std::function<void()>& before_fault) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const Settings& s = sim.settings;
-  const std::string njn = base + ".jn", ne = base + ".e", nheat = base + ".heat",
-                    npulse = base + ".pulsee";
-  std::ofstream jn = open_result_file(sim.out, njn, "result");
-  std::ofstream ef = open_result_file(sim.out, ne, "result");
-  std::ofstream heat, pulse;
-  if (s.thermaldiff) heat = open_result_file(sim.out, nheat, "result");
-  if (s.ifpulsemode) pulse = open_result_file(sim.out, npulse, "result");
-  const char* efmt = "(2(ES16.8,1X),12(ES13.4E3,1X))";
   const int nelem = m.nelem;
-  std::vector<double> heatpart(s.thermaldiff ? static_cast<size_t>(nelem) + 1 : 0, 0.0);
-  // The records of one triangle into the texts of the four files; it only
-  // reads shared data, so blocks of triangles are formatted in parallel.
-  // Mobility faults are gathered and raised after each round of blocks.
-  auto records = [&](int e, std::string* text, MobilityFault& mine) {
+  const size_t ne = static_cast<size_t>(nelem);
+  r.nelem = nelem;
+  r.jn.resize(ne * kJnReals);
+  r.e.resize(ne * kEReals);
+  r.heat.assign(s.thermaldiff ? ne * kHeatReals : 0, 0.0);
+  r.pulsee.assign(s.ifpulsemode ? ne * kPulseeReals : 0, 0.0);
+  std::vector<double> heatpart(s.thermaldiff ? ne + 1 : 0, 0.0);
+  auto values = [&](int e, MobilityFault& mine) {
+    const size_t k = static_cast<size_t>(e - 1);
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     const double xc = (m.xnode(a) + m.xnode(b) + m.xnode(c)) / 3.0;
     const double yc = (m.ynode(a) + m.ynode(b) + m.ynode(c)) / 3.0;
@@ -85,62 +98,129 @@ double write_element_files(Simulation& sim, const std::string& base) {
       heatpart[static_cast<size_t>(e)] = hsource * m.elemarea(e);
     }
     const double mu3 = elementmobility(s, m, e, 3, mine), mu4 = elementmobility(s, m, e, 4, mine);
-    append_record(text[0], "(2(ES15.7,1X),12(ES13.4E3,1X))", {xc, yc, jnx, jny, jpx, jpy});
-    if (s.ifimpaction)
-      append_record(text[1], efmt,
-                    {xc, yc, g.potx, g.poty, jnx, jny, jpx, jpy, sys.impactgen(1, e),
-                     sys.impactgen(2, e)});
-    else
-      append_record(text[1], efmt, {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy});
-    if (s.thermaldiff) append_record(text[2], efmt, {xc, yc, hsource, hjoule});
+    const double jn[kJnReals] = {xc, yc, jnx, jny, jpx, jpy};
+    std::copy(jn, jn + kJnReals, &r.jn[k * kJnReals]);
+    if (s.ifimpaction) {
+      const double ev[kEReals] = {xc,  yc,  g.potx, g.poty, jnx, jny, jpx, jpy,
+                                  sys.impactgen(1, e), sys.impactgen(2, e)};
+      std::copy(ev, ev + kEReals, &r.e[k * kEReals]);
+    } else {
+      const double ev[kEReals] = {xc, yc, g.potx, g.poty, mu1, mu2, mu3, mu4, g.bandx, g.bandy};
+      std::copy(ev, ev + kEReals, &r.e[k * kEReals]);
+    }
+    if (s.thermaldiff) {
+      const double hv[kHeatReals] = {xc, yc, hsource, hjoule};
+      std::copy(hv, hv + kHeatReals, &r.heat[k * kHeatReals]);
+    }
     if (s.ifpulsemode) {
       double px = 0.0, py = 0.0;
       pulsegradient(m, sys, e, px, py);
-      append_record(text[3], efmt, {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy});
+      const double pv[kPulseeReals] = {xc, yc, px, py, g.potx, g.poty, g.bandx, g.bandy};
+      std::copy(pv, pv + kPulseeReals, &r.pulsee[k * kPulseeReals]);
     }
   };
-  std::ofstream* files[4] = {&jn, &ef, &heat, &pulse};
-  constexpr int kBlock = 2048;
-  const int team = loop_team(nelem);
-  std::vector<std::array<std::string, 4>> blocks(static_cast<size_t>(team));
-  for (int first = 1; first <= nelem; first += team * kBlock) {
-    MobilityFault fault;
-#pragma omp parallel num_threads(team)
-    {
-      MobilityFault mine;
-#pragma omp for schedule(static, 1)
-      for (int k = 0; k < team; ++k) {
-        std::array<std::string, 4>& text = blocks[static_cast<size_t>(k)];
-        for (std::string& t : text) t.clear();
-        const int lo = first + k * kBlock, hi = std::min(nelem, lo + kBlock - 1);
-        for (int e = lo; e <= hi; ++e) records(e, text.data(), mine);
-      }
+  MobilityFault fault;
+#pragma omp parallel num_threads(loop_team(nelem))
+  {
+    MobilityFault mine;
+#pragma omp for schedule(static)
+    for (int e = 1; e <= nelem; ++e) values(e, mine);
 #pragma omp critical(element_files_fault)
-      fault.merge(mine);
-    }
-    if (fault.fatal() || fault.search_failed_emu || fault.search_failed_emut)
-      raise_mobility_fault(sim.out, fault);
-    for (const std::array<std::string, 4>& text : blocks)
-      for (int f = 0; f < 4; ++f)
-        if (!text[static_cast<size_t>(f)].empty()) *files[f] << text[static_cast<size_t>(f)];
+    fault.merge(mine);
+  }
+  if (fault.fatal() || fault.search_failed_emu || fault.search_failed_emut) {
+    if (before_fault) before_fault();
+    raise_mobility_fault(sim.out, fault);
   }
   double heattotal = 0.0;
   for (size_t e = 1; e < heatpart.size(); ++e) heattotal += heatpart[e];
-  close_result_file(sim.out, jn, njn, "result");
-  close_result_file(sim.out, ef, ne, "result");
-  if (s.thermaldiff) close_result_file(sim.out, heat, nheat, "result");
-  if (s.ifpulsemode) close_result_file(sim.out, pulse, npulse, "result");
-  return heattotal;
+  r.heattotal = heattotal;
+}
+
+// Formats rows 0 .. n-1 of `reals` values each (and the integer of `ints`
+// when given) through the layout into the file, block by block; the blocks
+// of a round are formatted by `team` threads.
+void write_real_rows(std::ostream& f, const std::string& layout, const std::vector<double>& v,
+                     int reals, int n, const std::vector<int>* ints, int team) {
+  constexpr int kBlock = 2048;
+  const int blocks_per_round = std::max(1, team);
+  std::vector<std::string> texts(static_cast<size_t>(blocks_per_round));
+  auto block = [&](int lo, int hi, std::string& text) {
+    text.clear();
+    FmtValue row[kFetReals + 1];
+    for (int i = lo; i < hi; ++i) {
+      const double* x = &v[static_cast<size_t>(i) * reals];
+      for (int k = 0; k < reals; ++k) row[k] = x[k];
+      int count = reals;
+      if (ints) row[count++] = (*ints)[static_cast<size_t>(i)];
+      append_record(text, layout, row, static_cast<size_t>(count));
+    }
+  };
+  for (int first = 0; first < n; first += blocks_per_round * kBlock) {
+    if (blocks_per_round == 1) {
+      block(first, std::min(n, first + kBlock), texts[0]);
+    } else {
+#pragma omp parallel for schedule(static, 1) num_threads(blocks_per_round)
+      for (int b = 0; b < blocks_per_round; ++b) {
+        const int lo = std::min(n, first + b * kBlock), hi = std::min(n, lo + kBlock);
+        block(lo, hi, texts[static_cast<size_t>(b)]);
+      }
+    }
+    for (const std::string& text : texts) f << text;
+  }
+}
+
+// Writes one file of rows; failures stop the run through `out`.
+void write_record_file(std::ostream& out, const std::string& name, const std::string& layout,
+                       const std::vector<double>& v, int reals, int n,
+                       const std::vector<int>* ints, int team) {
+  std::ofstream f = open_result_file(out, name, "result");
+  write_real_rows(f, layout, v, reals, n, ints, team);
+  close_result_file(out, f, name, "result");
+}
+
+void write_node_files(std::ostream& out, const FieldRecords& r, int team) {
+  write_record_file(out, r.base + ".fet", kFetLayout, r.fet, kFetReals, r.nnode, &r.region,
+                    team);
+  if (!r.pulsevc.empty())
+    write_record_file(out, r.base + ".pulsevc", kPulsevcLayout, r.pulsevc, kPulsevcReals,
+                      r.nnode, nullptr, team);
+}
+
+void write_element_files(std::ostream& out, const FieldRecords& r, int team) {
+  // The four files are opened before any is written, as their writer always did.
+  const std::string njn = r.base + ".jn", ne = r.base + ".e", nheat = r.base + ".heat",
+                    npulse = r.base + ".pulsee";
+  std::ofstream jn = open_result_file(out, njn, "result");
+  std::ofstream ef = open_result_file(out, ne, "result");
+  std::ofstream heat, pulse;
+  if (!r.heat.empty()) heat = open_result_file(out, nheat, "result");
+  if (!r.pulsee.empty()) pulse = open_result_file(out, npulse, "result");
+  write_real_rows(jn, kJnLayout, r.jn, kJnReals, r.nelem, nullptr, team);
+  write_real_rows(ef, kElementLayout, r.e, kEReals, r.nelem, nullptr, team);
+  if (!r.heat.empty()) write_real_rows(heat, kElementLayout, r.heat, kHeatReals, r.nelem, nullptr, team);
+  if (!r.pulsee.empty())
+    write_real_rows(pulse, kElementLayout, r.pulsee, kPulseeReals, r.nelem, nullptr, team);
+  close_result_file(out, jn, njn, "result");
+  close_result_file(out, ef, ne, "result");
+  if (!r.heat.empty()) close_result_file(out, heat, nheat, "result");
+  if (!r.pulsee.empty()) close_result_file(out, pulse, npulse, "result");
+}
+
+void write_text_file(std::ostream& out, const std::string& name, const std::string& text) {
+  std::ofstream f = open_result_file(out, name, "result");
+  f << text;
+  close_result_file(out, f, name, "result");
 }
 
 std::string yes_no(bool b) { return b ? " T" : " F"; }
 
-void write_inf(Simulation& sim, const std::string& name, int step, double error,
-               double heattotal) {
+// The text of ".inf".
+std::string inf_text(const Simulation& sim, int step, double error, double heattotal) {
   const Settings& s = sim.settings;
   const State& st = sim.state;
   const int nreg = s.ntotalregion;
-  std::ofstream f = open_result_file(sim.out, name, "result");
+  std::ostringstream f;
   write_record(f, "('parameter region No. is ',I4)", {nreg});
   write_record(f, "('temperature = ',F7.1)", {s.opertemp});
   write_record(f, "('Schottky barrier height is ',F7.3,' eV')", {s.schottky});
@@ -242,7 +322,7 @@ void write_inf(Simulation& sim, const std::string& name, int step, double error,
     write_record(f, "(I5,1X,7(ES14.5E3,1X))",
                  {k, s.regsumn(k), s.regsump(k), s.regsumdop(k), s.regsumrad(k), s.regsumsrh(k),
                   s.regsumauger(k), s.regsumgen(k)});
-  close_result_file(sim.out, f, name, "result");
+  return f.str();
 }
 
 }  // namespace
@@ -296,13 +376,32 @@ void fill_region_sums(Simulation& sim) {
   }
 }
 
-void write_bias_field_files(Simulation& sim, int step, double error) {
-  const std::string base = bias_file_name(sim.settings.outfilename, sim.state.biastag, "");
-  write_fet(sim, base + ".fet");
-  if (sim.settings.ifpulsemode) write_pulsevc(sim, base + ".pulsevc");
+void write_field_records(std::ostream& out, const FieldRecords& r, int team) {
+  write_node_files(out, r, team);
+  write_element_files(out, r, team);
+  write_text_file(out, r.base + ".inf", r.inf);
+}
+
+void gather_field_records(Simulation& sim, int step, double error, FieldRecords& r) {
+  r.base = bias_file_name(sim.settings.outfilename, sim.state.biastag, "");
+  gather_node_records(sim, r);
   fill_region_sums(sim);
-  const double heattotal = write_element_files(sim, base);
-  write_inf(sim, base + ".inf", step, error, heattotal);
+  // A mobility fault stops the run after the node files, as the writer
+  // always stopped there.
+  gather_element_records(sim, r, [&] { write_node_files(sim.out, r, 1); });
+  r.inf = inf_text(sim, step, error, r.heattotal);
+}
+
+void write_bias_field_files(Simulation& sim, int step, double error) {
+  FieldRecords r;
+  r.base = bias_file_name(sim.settings.outfilename, sim.state.biastag, "");
+  gather_node_records(sim, r);
+  const int nodeteam = loop_team(r.nnode);
+  write_node_files(sim.out, r, nodeteam);
+  fill_region_sums(sim);
+  gather_element_records(sim, r, nullptr);
+  write_element_files(sim.out, r, loop_team(r.nelem));
+  write_text_file(sim.out, r.base + ".inf", inf_text(sim, step, error, r.heattotal));
 }
 
 }  // namespace semitri

@@ -25,6 +25,21 @@ struct UnconvergedPoint {
   std::string stage;
 };
 
+// The heat relaxed into the iteration of a bias point ($heatiterative,
+// $useevversusT): what the relaxed heat solves of the point carry from one
+// iteration to the next.
+struct HeatRelaxation {
+  Array1<double> last;    // lattice temperature after the last relaxation (none yet: empty)
+  double asked = 1e20;    // K, largest change of the last relaxation over its weight 0.1
+  bool drift = false;     // the temperature moved since the last Newton step
+  // A new bias point: no relaxation yet.
+  void reset() {
+    last.deallocate();
+    asked = 1e20;
+    drift = false;
+  }
+};
+
 struct State {
   // Bias. vdrain, vsource, vbase and vref are settings (the deck's values,
   // changed by the sweep); the gate voltage of the present point is here.
@@ -62,6 +77,7 @@ struct State {
   bool repeatsweep = true;      // repeat-the-sweep flag of the trap-memory mode
   double vsset = 0.0;           // source set value of the sweep
   Array1<double> tprevious;     // temperatures before the last relaxed heat solve
+  HeatRelaxation heat;          // the relaxed heat solves of the present point
   StartHistory starts;          // converged points of the sweep line, for the next start
 
   // Result naming: the bias tag of the last result-file call (30 characters,

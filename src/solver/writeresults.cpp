@@ -6,6 +6,7 @@
 // field files and the region sums; 0 and modes below -3 write nothing.
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
@@ -42,6 +43,9 @@ void write_nodes(std::ostream& out, const Mesh& mesh, const std::string& name) {
 
 void writeresults(Simulation& sim, int mode, double value, double vg, double vs, double vd,
                   int loop) {
+  // A snapshot still being written goes first (and stops the run here when
+  // it failed).
+  sim.fieldwriter.wait(sim.out);
   // Every call builds the tag of its voltages; the mesh files do not use it.
   sim.state.biastag = biastag(vg, vs, vd, loop);
   const std::string& base = sim.settings.outfilename;
@@ -57,6 +61,16 @@ void writeresults(Simulation& sim, int mode, double value, double vg, double vs,
   } else if (mode >= 1) {
     write_bias_field_files(sim, mode, value);
   }
+}
+
+void write_snapshot(Simulation& sim, int step, double error, double vg, double vs, double vd,
+                    int loop) {
+  if (step < 1) return writeresults(sim, step, error, vg, vs, vd, loop);
+  sim.fieldwriter.wait(sim.out);
+  sim.state.biastag = biastag(vg, vs, vd, loop);
+  FieldRecords records;
+  gather_field_records(sim, step, error, records);
+  sim.fieldwriter.start(sim.out, std::move(records));
 }
 
 }  // namespace semitri

@@ -159,6 +159,7 @@ void electrothermalsolve(Simulation& sim, std::string& tag, double vd, double vg
     heattimestep(sim, vd, vg, vs, c * s.heattstep, mean, err);
   }
   step = s.heatnsteps + 1;
+  sim.thermal.heatfactors.release();
 }
 
 void electrothermal_after_point(Simulation& sim, double vd, double vg, double vs) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "common/constants.hpp"
 #include "common/console.hpp"
@@ -126,6 +128,38 @@ void set_exchange_conductivity(Simulation& sim) {
   th.exchangeready = true;
 }
 
+namespace {
+
+// The time form's exchange loss at node i, coef(i) (T(i) - opertemp), taken
+// at the old temperature, is stable for the step dt only while dt coef(i) <
+// 2 C(i) (C the node's lumped capacity, in rhsdiag after the element loop):
+// about dt < c h d / kappa. Marks the nodes where it is not; the first time
+// in a run that some are, one console line gives the stable limit.
+std::vector<char> implicit_exchange_nodes(Simulation& sim, const std::vector<double>& coef) {
+  const Systems& sys = sim.systems;
+  const double dt = sim.settings.heattstep;
+  std::vector<char> implicit(coef.size(), 0);
+  double limit = std::numeric_limits<double>::infinity();
+  int count = 0;
+  for (size_t i = 1; i < coef.size(); ++i) {
+    if (!(coef[i] > 0.0)) continue;
+    const double c = sys.rhsdiag(static_cast<int>(i));
+    limit = std::min(limit, 2.0 * c / coef[i]);
+    if (dt * coef[i] < 2.0 * c) continue;
+    implicit[i] = 1;
+    ++count;
+  }
+  if (count > 0 && !sim.thermal.implicitexchangesaid) {
+    sim.thermal.implicitexchangesaid = true;
+    say(sim.out, "Note: the heat time step", dt, "s exceeds the stable limit", limit,
+        "s of the heat-exchange loss at the old temperature at", count,
+        "boundary nodes; there the loss is taken at the new temperature");
+  }
+  return implicit;
+}
+
+}  // namespace
+
 void setheatboundary(Simulation& sim) {
   const Settings& s = sim.settings;
   const Mesh& m = sim.mesh;
@@ -133,7 +167,23 @@ void setheatboundary(Simulation& sim) {
   if (!sim.thermal.exchangeready) set_exchange_conductivity(sim);
   const bool timeform = sim.thermal.heattimemode;
   const double d = s.heatbndistance, t0 = s.opertemp;
-  if (timeform) sys.rhsbnd.fill(0.0);
+  std::vector<char> implicit;
+  std::vector<double> coef;
+  if (timeform) {
+    sys.rhsbnd.fill(0.0);
+    coef.assign(static_cast<size_t>(m.nnode) + 1, 0.0);
+    for (int k = 1; k <= m.nobject; ++k) {
+      if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
+      for (int j = 1; j <= m.objectinfo(2, k); ++j) {
+        const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
+        const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
+        const double kb = sim.thermal.exchangecond(j, k);
+        coef[static_cast<size_t>(a)] += kb * half / d;
+        coef[static_cast<size_t>(b)] += kb * half / d;
+      }
+    }
+    implicit = implicit_exchange_nodes(sim, coef);
+  }
   for (int k = 1; k <= m.nobject; ++k) {
     if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
     for (int j = 1; j <= m.objectinfo(2, k); ++j) {
@@ -141,8 +191,10 @@ void setheatboundary(Simulation& sim) {
       const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
       const double kb = sim.thermal.exchangecond(j, k);
       if (timeform) {
-        sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
-        sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
+        if (!implicit[static_cast<size_t>(a)])
+          sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
+        if (!implicit[static_cast<size_t>(b)])
+          sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
       } else {
         sys.rhsbnd(a) += t0 / d * kb * half;
         sys.rhsbnd(b) += t0 / d * kb * half;
@@ -150,6 +202,15 @@ void setheatboundary(Simulation& sim) {
         sys.rhsdiag(b) -= kb / d * half;
       }
     }
+  }
+  // Taken at the new temperature: the loss coef (T_new - opertemp) joins the
+  // matrix of the new temperatures (the step scales the first value array
+  // by dt/2, so its diagonal gets 2 coef) and its ambient part the load.
+  for (size_t i = 1; i < implicit.size(); ++i) {
+    if (!implicit[i]) continue;
+    const int n = static_cast<int>(i);
+    sys.rhsbnd(n) = coef[i] * t0;
+    sys.sprselectron.val(sys.idiag(n)) += 2.0 * coef[i];
   }
 }
 

@@ -9,7 +9,12 @@
 // rhsbnd. Time form: val2 holds the stiffness with the sink rows set to the
 // identity, val the same with the sink rows at minus the identity, rhsdiag
 // the lumped heat capacities, rhsbnd the exchange flux at the present
-// temperatures.
+// temperatures. At an exchange node where that explicit flux would not be
+// stable for the step heattstep (dt coef >= 2 C, coef the node's kappa
+// (half edge) / heatbndistance, C its capacity) the flux is taken at the new
+// temperature instead: rhsbnd holds coef opertemp and the diagonal of val
+// 2 coef more (the step scales val by dt/2); one console note per run says
+// so with the stable limit.
 #pragma once
 
 namespace semitri {

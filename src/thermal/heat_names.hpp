@@ -23,6 +23,14 @@ std::string electrothermal_tag(double vd, double vg, double vs, int step);
 // number or does not fit an int.
 int heat_power_count(double start, double stop, double step);
 
+// At the end of the deck: with heat by time after each bias point
+// ($thermaldiff and $heatsolvebytime, without $timeevolve or with
+// $heatiterative as well) every bias point of the sweep (its passes in
+// trap-memory mode included) writes heat files named by the heat bias tag of
+// its set voltages. Two points that give one tag would overwrite each
+// other's files: the deck is refused (status 1) with a message naming both.
+void check_heat_bias_tags(Simulation& sim);
+
 // Records that the run writes (replacing) the file `name`. A name that the
 // run wrote before would overwrite that earlier result: the run stops with
 // a message naming the file and `what` tells which tag is too coarse.

@@ -97,15 +97,34 @@ void heatsolve(Simulation& sim) {
 // it and the maximum of the summary rows come from one state.
 void relaxed_heat_solve(Simulation& sim) {
   Systems& sys = sim.systems;
+  HeatRelaxation& h = sim.state.heat;
+  const int n = sim.mesh.nnode;
   Array1<double>& old = sim.state.tprevious;
-  for (int i = 1; i <= sim.mesh.nnode; ++i) old(i) = sys.tlattice(i);
+  for (int i = 1; i <= n; ++i) old(i) = sys.tlattice(i);
   heatsolve(sim);
-  for (int i = 1; i <= sim.mesh.nnode; ++i)
+  for (int i = 1; i <= n; ++i)
     sys.tlattice(i) = std::min(kRelaxedLimit, sp(0.1) * sys.tlattice(i) + sp(0.9) * old(i));
+  // What the point's convergence and the next Newton step's damping read:
+  // the change since the last relaxation, over the relaxation's weight (the
+  // change the heat solve asks for), and whether the lattice moved in this
+  // one.
+  double moved = 0.0, changed = 0.0;
+  const bool first = h.last.extent() != n;
+  for (int i = 1; i <= n; ++i) {
+    moved = std::max(moved, std::abs(sys.tlattice(i) - old(i)));
+    if (!first) changed = std::max(changed, std::abs(sys.tlattice(i) - h.last(i)));
+  }
+  h.asked = first ? 1e20 : changed / sp(0.1);
+  h.drift = moved > 0.0;
+  h.last = sys.tlattice;
   element_temperatures(sim);
   set_device_temperature(sim);
   updatethermaldos(sim);
   say(sim.out, "Finsihed solving thermal equations. ");
+}
+
+bool relaxed_temperature_settled(const Simulation& sim) {
+  return kBoltzmannEv * sim.state.heat.asked <= sim.settings.convtol;
 }
 
 void heat_after_point(Simulation& sim) {

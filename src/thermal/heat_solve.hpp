@@ -18,8 +18,15 @@ void heatsolve(Simulation& sim);
 // Inside the bias-point iteration: heatsolve, then every node
 // min(500, 0.1 new + 0.9 old) with the single-precision weights, the element
 // means, devicetemp again from them, the band parameters and "Finsihed
-// solving thermal equations. ".
+// solving thermal equations. ". Records in state.heat what the point's
+// convergence and the damping of the next Newton step read.
 void relaxed_heat_solve(Simulation& sim);
+
+// The relaxed lattice temperature of the point has settled: the change that
+// the last relaxed heat solve asked for (its change since the relaxation
+// before, over the weight 0.1), as kT, is within convtol. False before the
+// second relaxed solve of the point.
+bool relaxed_temperature_settled(const Simulation& sim);
 
 // After a converged bias point: heatsolve, every node at most 500 K, the
 // element means, devicetemp again from them (so the device temperature and

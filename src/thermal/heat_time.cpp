@@ -82,11 +82,24 @@ void heat_time_step(Simulation& sim) {
   for (int k = 1; k <= n; ++k)
     sys.rhsvec(k) = dt * (sys.rhsbnd(k) + sys.rhscont(k) + sys.rhsload(k)) +
                     sys.rhsdiag(k) * sys.tlattice(k) - sys.poisupdate(k);
-  int status = 0;
-  solvelinearsystem(sim, 4, status);
-  if (status != 0)
-    stop_run(sim.out, {"Error! the heat time step (linear system 4) was not solved: status " +
-                       std::to_string(status) + ". Program stop"});
+  // The matrix is the same at every step of a routine: its factors are
+  // made once and kept.
+  solve_with_kept_factors(sim, 4, sim.thermal.heatfactors);
+}
+
+void check_step_temperatures(Simulation& sim, long long step, double time) {
+  const Array1<double>& t = sim.systems.tlattice;
+  for (int i = 1; i <= sim.mesh.nnode; ++i) {
+    if (std::isfinite(t(i)) && t(i) > 0.0 && t(i) <= kAbsurdTemperature) continue;
+    stop_run(sim.out,
+             {free_line("Error! heat time step", step, "(t =", time,
+                        "s) gives the lattice temperature", t(i), "K at node", i,
+                        "(x =", sim.mesh.xnode(i), "cm, y =", sim.mesh.ynode(i),
+                        "cm): the time stepping is not stable or the heat source runs away. "
+                        "Program stop")
+                  .substr(1)},
+             1);
+  }
 }
 
 void heattimesolve(Simulation& sim) {
@@ -108,6 +121,7 @@ void heattimesolve(Simulation& sim) {
     if (i > s.heatnsteps) s.heatsource = false;
     heat_time_step(sim);
     const double time = i * s.heattstep;
+    check_step_temperatures(sim, i, time);
     say(sim.out, i, time);
     if (i % u == 0) {
       write_record(f, "(ES14.5E3)", {time});
@@ -115,6 +129,7 @@ void heattimesolve(Simulation& sim) {
     }
     append_row(sim, nmax, kRow2, {sp(time), max_temperature(sim)});
   }
+  th.heatfactors.release();
   s.heatsource = true;
   element_temperatures(sim);
   formatted_line(sim.out, kFinished);
@@ -144,6 +159,7 @@ void biasheattimesolve(Simulation& sim, double vd, double vg, double vs) {
   for (int i = 1; i <= s.heatnsteps; ++i) {
     heat_time_step(sim);
     const double time = i * s.heattstep;
+    check_step_temperatures(sim, i, time);
     say(sim.out, i, time);
     if (i % u == 0) {
       write_record(f, "(ES14.5E3)", {time});
@@ -151,6 +167,7 @@ void biasheattimesolve(Simulation& sim, double vd, double vg, double vs) {
     }
     append_row(sim, nmax, kRow2, {sp(time), max_temperature(sim)});
   }
+  th.heatfactors.release();
   element_temperatures(sim);
   formatted_line(sim.out, kFinished);
   th.heattimemode = false;
@@ -166,6 +183,7 @@ void heattimestep(Simulation& sim, double vd, double vg, double vs, double time,
   const std::string tag = trim_right(sim.state.biastag);
   say(sim.out, sim.state.biastag, tag, tag);
   heat_time_step(sim);
+  check_step_temperatures(sim, std::llround(time / s.heattstep), time);
   element_temperatures(sim);
   double sum = 0.0;
   const int count = window_telement_sum(sim, sum);

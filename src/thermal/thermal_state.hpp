@@ -1,13 +1,15 @@
 // Run state of the heat and exciton routines: the power of the heat-only
 // sweep, the switch between the steady and the time form of the heat
-// assembly, the conductivity that weights each heat-exchange edge, and the
-// names of the heat result files written so far in the run.
+// assembly, the conductivity that weights each heat-exchange edge, the
+// factors of the heat time step, and the names of the heat result files
+// written so far in the run.
 #pragma once
 
 #include <set>
 #include <string>
 
 #include "common/array.hpp"
+#include "numerics/linear_solve.hpp"
 
 namespace semitri {
 
@@ -20,6 +22,13 @@ struct ThermalState {
   // the first assembly that needs it.
   Array2<double> exchangecond;
   bool exchangeready = false;
+
+  // The factors of the heat time-step matrix, kept while the steps of one
+  // routine solve with the same matrix.
+  KeptSystemFactors heatfactors;
+  // The time form took the exchange loss at the new temperature somewhere
+  // (said once per run).
+  bool implicitexchangesaid = false;
 
   // The heat files that are replaced (not appended) by each writer: a name
   // that comes round a second time in one run would overwrite the earlier

@@ -33,11 +33,16 @@ namespace {
 // terminal currents swing around their mean with a period of four steps,
 // falling to two as the step grows. A current oscillates when, over the last kSwingWindow steps, it
 // changed its sign at least kSwingSigns times and strayed from its mean by
-// more than kSwingFactor times the mean, at kSwingSteps steps in a row.
+// more than kSwingFactor times the mean, at kSwingSteps steps in a row. A
+// swing below kSwingShare of the largest terminal current of the window does
+// not count: the gate current of an insulated gate, some 1e-40 A, flips its
+// sign from step to step beside source currents of 1e-7 A in runs that go
+// on smoothly.
 constexpr int kSwingWindow = 8;
 constexpr int kSwingSigns = 3;
 constexpr double kSwingFactor = 10.0;
 constexpr int kSwingSteps = 4;
+constexpr double kSwingShare = 1e-6;
 
 // One terminal's net current over the steps of a segment.
 struct SwingWatch {
@@ -47,11 +52,20 @@ struct SwingWatch {
   int run = 0;     // steps in a row that showed the swing
   int signs = 0;   // sign changes in the window of the last step
   double mean = 0.0, swing = 0.0;
-  // Takes the current of a step; true once it has swung kSwingSteps steps
-  // in a row.
-  bool take(double now) {
+  // Takes the current of a step.
+  void take(double now) {
     values[count % kSwingWindow] = now;
     ++count;
+  }
+  // The largest magnitude of the window.
+  double largest() const {
+    double a = 0.0;
+    for (const double v : values) a = std::max(a, std::abs(v));
+    return a;
+  }
+  // True once the current has swung, by more than floor, kSwingSteps steps
+  // in a row.
+  bool swung(double floor) {
     if (count < kSwingWindow) return false;
     signs = 0;
     mean = 0.0;
@@ -62,8 +76,8 @@ struct SwingWatch {
       if (j > 0 && v * values[(count + j - 1) % kSwingWindow] < 0.0) ++signs;
     }
     for (const double v : values) swing = std::max(swing, std::abs(v - mean));
-    const bool swung = signs >= kSwingSigns && swing > kSwingFactor * std::abs(mean);
-    run = swung ? run + 1 : 0;
+    const bool now = signs >= kSwingSigns && swing > kSwingFactor * std::abs(mean) && swing > floor;
+    run = now ? run + 1 : 0;
     return run >= kSwingSteps;
   }
 };
@@ -181,9 +195,12 @@ void start_transient_state(Simulation& sim) {
   tr.fillvsource = tr.timevsource;
   tr.itimeseg = 0;
   tr.innerpasses = 0;
+  tr.segmentlimit = 0.0;
   tr.recomb.clear();
   tr.lumpedn.clear();
   tr.lumpedp.clear();
+  tr.heatedn = HeatedRows();
+  tr.heatedp = HeatedRows();
   sim.mesh.trapoccsave = sim.mesh.trapocc;
 }
 
@@ -205,15 +222,19 @@ void transientsolve(Simulation& sim) {
     // The stability limit of the explicit space charge from the densities
     // the segment starts from; each step refreshes it from its own start.
     tr.chargelimit = explicit_charge_limit(sim);
+    tr.segmentlimit = tr.chargelimit;
     bool warned = false;
     const auto warn_limit = [&] {
       if (warned || !(dt > tr.chargelimit)) return;
       warned = true;
+      tr.segmentlimit = tr.chargelimit;
       say(sim.out, "Warning! the time step " + free_item(dt) + " s of segment " +
                        std::to_string(k) + " exceeds " + free_item(tr.chargelimit) +
                        " s, the stability limit of the explicit space charge of the Poisson "
                        "step (twice the shortest dielectric relaxation time of the device): "
-                       "the steps will oscillate with a growing amplitude");
+                       "the steps oscillate with a growing amplitude, unless the triangles "
+                       "that set it lie in a thin inversion or accumulation layer, which may "
+                       "stand longer steps");
     };
     warn_limit();
     SwingWatch watch[] = {{"gate"}, {"drain"}, {"source"}};
@@ -259,8 +280,13 @@ void transientsolve(Simulation& sim) {
       // the run stops once they do, with the row of the step written.
       const double current[] = {st.curngate - st.curpgate, st.curndrain - st.curpdrain,
                                 st.curnsource - st.curpsource};
+      double largest = 0.0;
       for (int c = 0; c < 3; ++c) {
-        if (!watch[c].take(current[c]) || !(dt > tr.chargelimit)) continue;
+        watch[c].take(current[c]);
+        largest = std::max(largest, watch[c].largest());
+      }
+      for (int c = 0; c < 3; ++c) {
+        if (!watch[c].swung(kSwingShare * largest) || !(dt > tr.chargelimit)) continue;
         sum.flush();
         stop_run(sim.out,
                  {"Error! the transient oscillates: the " + std::string(watch[c].name) +
@@ -269,7 +295,7 @@ void transientsolve(Simulation& sim) {
                       " steps, swinging by up to " + free_item(watch[c].swing) +
                       " A around its mean of " + free_item(watch[c].mean) + " A, in time step " +
                       std::to_string(step) + " of segment " + std::to_string(k),
-                  "The time step " + free_item(dt) + " s exceeds " + free_item(tr.chargelimit) +
+                  "The time step " + free_item(dt) + " s exceeds " + free_item(tr.segmentlimit) +
                       " s, the stability limit of the explicit space charge of the Poisson "
                       "step (twice the shortest dielectric relaxation time of the device); use "
                       "a time step below it"});
@@ -282,6 +308,7 @@ void transientsolve(Simulation& sim) {
       }
     } while (end >= t);
   }
+  tr.segmentlimit = 0.0;
   close_result_file(sim.out, sum, sumname, "result");
   int status = 0;
   solvelinearsystem(sim, 83, status);

@@ -9,6 +9,7 @@
 
 #include "common/array.hpp"
 #include "transport/recombination.hpp"
+#include "transport/terminal_currents.hpp"
 
 namespace semitri {
 
@@ -33,6 +34,12 @@ struct TransientState {
   // The stability limit of the explicit space charge at the start of the
   // step in progress (s; 0 before the first evaluation).
   double chargelimit = 0.0;
+  // The limit that the messages of the present segment name: the one of the
+  // segment's start, or the lower one of the step where it fell below the
+  // segment's step (s; 0 outside the segments, where the messages evaluate
+  // it). A step that breaks down leaves densities whose limit says nothing
+  // of the device.
+  double segmentlimit = 0.0;
   // Node volumes (the area share of every node, cm^2 per cm of depth),
   // index 1..nnode: the lumped mass of a node over it is the density per
   // unit Slotboom value.
@@ -53,6 +60,10 @@ struct TransientState {
   // present-level fill of each carrier (per unit Slotboom value), for the
   // terminal currents.
   std::vector<double> lumpedn, lumpedp;
+  // The rows of the last fill of each carrier at the nodes of triangles whose
+  // vertices are at other temperatures than the triangle (none after an
+  // isothermal sweep), for the terminal currents.
+  HeatedRows heatedn, heatedp;
 };
 
 }  // namespace semitri

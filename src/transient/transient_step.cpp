@@ -50,7 +50,8 @@ std::vector<std::string> charge_limit_lines(Simulation& sim) {
   const int k = sim.transient.itimeseg;
   const Array1<double>& dt = sim.settings.timesegdt;
   if (k < 1 || k > dt.extent()) return {};
-  const double limit = explicit_charge_limit(sim);
+  const double limit =
+      sim.transient.segmentlimit > 0.0 ? sim.transient.segmentlimit : explicit_charge_limit(sim);
   std::vector<std::string> lines = {
       "The time step of segment " + std::to_string(k) + " is " + free_item(dt(k)) +
       " s; the explicit space charge of the Poisson step is stable below " + free_item(limit) +

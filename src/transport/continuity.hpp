@@ -18,18 +18,32 @@
 
 #include <vector>
 
+#include "transport/terminal_currents.hpp"
+
 namespace semitri {
 
 struct Simulation;
 
+// What the terminal currents need of an assembly besides val2: the
+// density-proportional recombination that each node's diagonal received
+// (lumped, per unit Slotboom value), and the rows of the nodes that touch a
+// triangle whose vertices and element do not share one temperature.
+struct ContinuityRows {
+  std::vector<double> lumped;
+  HeatedRows heated;
+};
+
 // Assembles system 2 (sprselectron, rhsvec) for carrier 1 or system 3
 // (sprshole) for carrier 2: element terms, a copy of the matrix in val2,
-// the Schottky emission terms (electrons) and the contact rows. Returns the
-// density-proportional recombination that each node's diagonal received
-// (lumped, per unit Slotboom value), which the terminal currents need. An
-// element matrix that does not fit a double stops the run with a message
-// naming the triangle.
-std::vector<double> fill_continuity(Simulation& sim, int carrier);
+// the Schottky emission terms (electrons) and the contact rows. A triangle
+// takes one temperature, its element temperature, for its density factor
+// and its column factors alike; where its vertices are at other
+// temperatures the column factors depend on the present quasi-Fermi
+// levels, so that the fixed point of the steps carries the flux
+// mu n grad(efn) (mu p grad(efp)) whatever the energy reference. An element
+// matrix that does not fit a double stops the run with a message naming
+// the triangle.
+ContinuityRows fill_continuity(Simulation& sim, int carrier);
 // The two assemblies; the flag is not read.
 void fillddn(Simulation& sim, int flag);
 void fillddp(Simulation& sim, int flag);

@@ -27,11 +27,15 @@ namespace {
 
 // What one triangle adds: its matrix (row-major, vertices in elemnode
 // order), the load of its vertices and the lumped recombination of its
-// diagonal.
+// diagonal; for a triangle whose vertices and element do not share one
+// temperature, the flux its element terms carry into each vertex for that
+// vertex's quasi-Fermi level held flat (the terminal currents add it).
 struct ElementTerms {
   double a[9];
   double load[3];
   double lump[3];
+  double flat[3];
+  bool heated;
 };
 
 // A number of a message, to six significant digits.
@@ -86,7 +90,7 @@ double band_drop(const Mesh& m, const Systems& sys, int carrier, int e) {
 
 }  // namespace
 
-std::vector<double> fill_continuity(Simulation& sim, int carrier) {
+ContinuityRows fill_continuity(Simulation& sim, int carrier) {
   const Settings& s = sim.settings;
   Mesh& m = sim.mesh;
   Systems& sys = sim.systems;
@@ -118,7 +122,12 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   const bool fermi = !s.iffermiboltzman;
   const DensityCache* cache = fermi ? nullptr : &boltzmann_density_sums(sim);
   const Array2<int>& entry = element_entries(sim.out, m, sys);
-  std::vector<ElementTerms> terms(static_cast<size_t>(ne));
+  // Every entry is written below before it is read: the buffer is kept
+  // from call to call rather than allocated and cleared each time.
+  // (The reference, shared by the loop's threads, names the caller's buffer.)
+  static thread_local std::vector<ElementTerms> kept_terms;
+  std::vector<ElementTerms>& terms = kept_terms;
+  terms.resize(static_cast<size_t>(ne));
   MobilityFault fault;
   bool faulty = false;
   int overflow = ne + 1;
@@ -130,13 +139,14 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
     for (int e = 1; e <= ne; ++e) {
       ElementTerms& t = terms[static_cast<size_t>(e - 1)];
       int j[3];
-      double x[3], y[3], kt[3], band[3];
+      double x[3], y[3], kt[3], band[3], qf[3];
       for (int k = 0; k < 3; ++k) {
         j[k] = m.elemnode(k + 1, e);
         x[k] = m.xnode(j[k]);
         y[k] = m.ynode(j[k]);
         kt[k] = kBoltzmannEv * sys.tlattice(j[k]);
         band[k] = el ? sys.potential(j[k]) : sys.potential(j[k]) - m.gapnode(j[k]);
+        qf[k] = el ? sys.efn(j[k]) : sys.efp(j[k]);
       }
       const double area = m.elemarea(e);
       const double h = 0.5 / area;
@@ -159,14 +169,43 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
       }
       const double kte = kBoltzmannEv * m.telement(e);
 
+      // The triangle has one temperature, that of its density factor: the
+      // column factor turns the node's Slotboom value u_c = exp((efn_c -
+      // V_c)/kT_c) into exp((efn_c - V_1)/kT_e) (holes: exp((Ev_1 -
+      // efp_c)/kT_e)), so that only differences of the band edge and of the
+      // quasi-Fermi level drive the flux. Written as the isothermal factor
+      // exp(V_c/kT_c - V_1/kT_1) (holes: the reverse, on the valence-band
+      // edge) and the terms d_k = 1/kT_e - 1/kT_k, which vanish when the
+      // vertices share the triangle's temperature; the quasi-Fermi levels
+      // are those of the present iterate.
+      t.heated = kt[0] != kte || kt[1] != kte || kt[2] != kte;
+      double d[3] = {0.0, 0.0, 0.0};
+      if (t.heated)
+        for (int k = 0; k < 3; ++k) d[k] = 1.0 / kte - 1.0 / kt[k];
+      double stiff[9];
       for (int col = 0; col < 3; ++col) {
-        // The column factor exp(V_c/kT_c - V_1/kT_1) (holes: the reverse, on
-        // the valence-band edge) joins the density sum in one exponent.
-        const double logf = el ? band[col] / kt[col] - band[0] / kt[0]
-                               : band[0] / kt[0] - band[col] / kt[col];
+        double logf = el ? band[col] / kt[col] - band[0] / kt[0]
+                         : band[0] / kt[0] - band[col] / kt[col];
+        if (t.heated)
+          logf += el ? qf[col] * d[col] - band[0] * d[0] : band[0] * d[0] - qf[col] * d[col];
         const double factor = kte * dens.times_exp(logf);
-        for (int row = 0; row < 3; ++row)
-          t.a[3 * row + col] = factor * (mux * b[row] * b[col] + muy * c[row] * c[col]);
+        for (int row = 0; row < 3; ++row) {
+          stiff[3 * row + col] = mux * b[row] * b[col] + muy * c[row] * c[col];
+          t.a[3 * row + col] = factor * stiff[3 * row + col];
+        }
+      }
+      // Held flat at vertex r's level, the quasi-Fermi level gives the
+      // triangle's factors exp(y_c) with y_c - y_r = +-(qf_c - qf_r) d_c:
+      // the flux into r, formed from these differences (the stiffness rows
+      // sum to zero), without the cancellation of the large terms.
+      for (int row = 0; row < 3; ++row) {
+        t.flat[row] = 0.0;
+        if (!t.heated) continue;
+        const double sgn = el ? 1.0 : -1.0;
+        double sum = 0.0;
+        for (int col = 0; col < 3; ++col)
+          sum += stiff[3 * row + col] * std::expm1(sgn * (qf[col] - qf[row]) * d[col]);
+        t.flat[row] = kte * dens.times_exp(sgn * (qf[row] - band[0]) / kte) * sum;
       }
 
       const bool skip_diag = !s.nodynarecombine && (m.badnode(j[0]) == 0 ||
@@ -201,14 +240,27 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
   if (faulty && (!fault.fatal() || fault.elem <= overflow)) raise_mobility_fault(sim.out, fault);
   if (overflow <= ne) element_overflow(sim, carrier, overflow);
 
-  std::vector<double> lumped(static_cast<size_t>(nn) + 1, 0.0);
+  ContinuityRows rows;
+  rows.lumped.assign(static_cast<size_t>(nn) + 1, 0.0);
+  HeatedRows& warm = rows.heated;
   for (int e = 1; e <= ne; ++e) {
     const ElementTerms& t = terms[static_cast<size_t>(e - 1)];
     for (int k = 0; k < 9; ++k) a.val(entry(k + 1, e)) += t.a[k];
+    if (t.heated && warm.node.empty()) {
+      warm.node.assign(static_cast<size_t>(nn) + 1, 0);
+      warm.flat.assign(static_cast<size_t>(nn) + 1, 0.0);
+      const Array1<double>& qf = el ? sys.efn : sys.efp;
+      warm.level.assign(qf.data(), qf.data() + nn);
+      warm.level.insert(warm.level.begin(), 0.0);
+    }
     for (int k = 0; k < 3; ++k) {
       const int j = m.elemnode(k + 1, e);
-      lumped[j] += t.lump[k];
+      rows.lumped[j] += t.lump[k];
       sys.rhsload(j) += t.load[k];
+      if (t.heated) {
+        warm.node[j] = 1;
+        warm.flat[j] += t.flat[k];
+      }
     }
   }
 
@@ -220,7 +272,7 @@ std::vector<double> fill_continuity(Simulation& sim, int carrier) {
     setcontactddp(sim, 1);
   }
   for (int i = 1; i <= nn; ++i) sys.rhsvec(i) = sys.rhsload(i) + sys.rhscont(i) + sys.rhsbnd(i);
-  return lumped;
+  return rows;
 }
 
 void fillddn(Simulation& sim, int) { fill_continuity(sim, 1); }

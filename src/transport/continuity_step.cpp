@@ -85,17 +85,18 @@ void update_element_fields(Simulation& sim) {
   const int ne = m.nelem;
 #pragma omp parallel for schedule(static) num_threads(loop_team(ne))
   for (int e = 1; e <= ne; ++e) {
-    const ElementGradients g = calculategradients(m, sys, affinity, e);
-    m.elemfield(e, kGradpotx) = g.potx;
-    m.elemfield(e, kGradpoty) = g.poty;
-    m.elemfield(e, kEfieldx) = g.bandx;
-    m.elemfield(e, kEfieldy) = g.bandy;
+    double potx, poty, bandx, bandy;
+    potential_gradients(m, sys, affinity, e, potx, poty, bandx, bandy);
+    m.elemfield(e, kGradpotx) = potx;
+    m.elemfield(e, kGradpoty) = poty;
+    m.elemfield(e, kEfieldx) = bandx;
+    m.elemfield(e, kEfieldy) = bandy;
   }
 }
 
 void ddsolve(Simulation& sim) {
   update_element_fields(sim);
-  const std::vector<double> lumped = fill_continuity(sim, 1);
+  const ContinuityRows rows = fill_continuity(sim, 1);
   const int status = continuity_solve(sim, 2);
   if (status != 0)
     stop_run(sim.out,
@@ -103,7 +104,7 @@ void ddsolve(Simulation& sim) {
               "The program jumps out of calculating Efn"},
              1);
   efn_from_slotn(sim);
-  contactcurrentn(sim, lumped);
+  contactcurrentn(sim, rows);
   State& st = sim.state;
   st.curnsource *= kElementaryCharge;
   st.curndrain *= kElementaryCharge;
@@ -112,7 +113,7 @@ void ddsolve(Simulation& sim) {
 }
 
 void ddsolvehole(Simulation& sim) {
-  const std::vector<double> lumped = fill_continuity(sim, 2);
+  const ContinuityRows rows = fill_continuity(sim, 2);
   const int status = continuity_solve(sim, 3);
   if (status != 0)
     stop_run(sim.out,
@@ -120,7 +121,7 @@ void ddsolvehole(Simulation& sim) {
               "The program jumps out of calculating Efp"},
              1);
   efp_from_slotp(sim);
-  contactcurrentp(sim, lumped);
+  contactcurrentp(sim, rows);
   State& st = sim.state;
   st.curpsource *= kElementaryCharge;
   st.curpdrain *= kElementaryCharge;

@@ -7,26 +7,46 @@ namespace semitri {
 
 namespace {
 
-// Everything the Boltzmann sums read, in one vector.
-std::vector<double> sum_inputs(const Simulation& sim) {
+// Everything the Boltzmann sums read, in order, handed to `take` one
+// value at a time; false as soon as take does.
+template <class Take>
+bool each_sum_input(const Simulation& sim, Take&& take) {
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
   const int nn = m.nnode, ne = m.nelem;
-  std::vector<double> v;
-  v.reserve(5 * static_cast<size_t>(nn) + 5 * static_cast<size_t>(ne) + 4 * kQuadCapacity + 3);
-  v.push_back(nn);
-  v.push_back(ne);
-  v.push_back(sys.quadnpt);
-  for (int q = 1; q <= sys.quadnpt; ++q) {
-    v.push_back(sys.quadx(q));
-    v.push_back(sys.quady(q));
-    v.push_back(sys.quadw(q));
-  }
+  if (!take(nn) || !take(ne) || !take(sys.quadnpt)) return false;
+  for (int q = 1; q <= sys.quadnpt; ++q)
+    if (!take(sys.quadx(q)) || !take(sys.quady(q)) || !take(sys.quadw(q))) return false;
   for (const Array1<double>* a : {&sys.potential, &m.gapnode, &sys.landshiftn, &sys.landshifthh,
                                   &sys.landshiftlh})
-    for (int i = 1; i <= nn; ++i) v.push_back((*a)(i));
+    for (int i = 1; i <= nn; ++i)
+      if (!take((*a)(i))) return false;
   for (const Array1<double>* a : {&m.telement, &m.elemarea, &m.ncelem, &m.nvelem, &m.nvlhelem})
-    for (int e = 1; e <= ne; ++e) v.push_back((*a)(e));
+    for (int e = 1; e <= ne; ++e)
+      if (!take((*a)(e))) return false;
+  return true;
+}
+
+// True when the inputs are those the sums were built from (compared in
+// place: the electron, hole and current passes of one iteration find them
+// unchanged).
+bool same_inputs(const Simulation& sim, const std::vector<double>& kept) {
+  size_t k = 0;
+  const bool same = each_sum_input(sim, [&](double x) {
+    // Compared as a vector of doubles compares: NaN never equals.
+    return k < kept.size() && kept[k++] == x;
+  });
+  return same && k == kept.size();
+}
+
+std::vector<double> sum_inputs(const Simulation& sim) {
+  std::vector<double> v;
+  v.reserve(5 * static_cast<size_t>(sim.mesh.nnode) + 5 * static_cast<size_t>(sim.mesh.nelem) +
+            4 * kQuadCapacity + 3);
+  each_sum_input(sim, [&](double x) {
+    v.push_back(x);
+    return true;
+  });
   return v;
 }
 
@@ -34,8 +54,8 @@ std::vector<double> sum_inputs(const Simulation& sim) {
 
 const DensityCache& boltzmann_density_sums(Simulation& sim) {
   DensityCache& c = sim.densitycache;
+  if (!c.inputs.empty() && same_inputs(sim, c.inputs)) return c;
   std::vector<double> inputs = sum_inputs(sim);
-  if (inputs == c.inputs) return c;
   const Mesh& m = sim.mesh;
   const int ne = m.nelem;
   const ElementData d{sim.settings, sim.statistics, m, sim.systems};

@@ -60,12 +60,18 @@ ScaledSum hole_density_sum(const ElementData& d, int e, const VertexValues& ah,
   const double t = d.m.telement(e), kt = kBoltzmannEv * t;
   const int reg = d.m.elemregion(e);
   double xh[kMaxPoints], xl[kMaxPoints];
-  const double top = std::max(exponents(d.sys, ah, kt, xh), exponents(d.sys, al, kt, xl));
+  // Without landscape shifts (or with equal ones) the heavy- and light-hole
+  // exponents are the same numbers: their exponentials are taken once.
+  const bool same = ah(1) == al(1) && ah(2) == al(2) && ah(3) == al(3);
+  const double toph = exponents(d.sys, ah, kt, xh);
+  const double top = same ? toph : std::max(toph, exponents(d.sys, al, kt, xl));
+  const double* xlight = same ? xh : xl;
   const double nv = d.m.nvelem(e), nvlh = d.m.nvlhelem(e);
   double sum = 0.0;
   for (int q = 1; q <= np; ++q) {
-    double fh = nv * std::exp(xh[q - 1] - top);
-    double fl = nvlh * std::exp(xl[q - 1] - top);
+    const double eh = std::exp(xh[q - 1] - top);
+    double fh = nv * eh;
+    double fl = nvlh * (same ? eh : std::exp(xlight[q - 1] - top));
     if (fermi) {
       fh *= transport_fermigamma(d.s, d.st, interpolate(d.sys, q, bh), t,
                                  d.s.ntotalregion + reg, interpolate(d.sys, q, sh));

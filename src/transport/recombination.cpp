@@ -21,20 +21,26 @@ NodeRecombination node_recombination(const Settings& s, const Statistics& st, co
   const double ev = v - gap;
   const double ln = sys.landshiftn(i), lh = sys.landshifthh(i), ll = sys.landshiftlh(i);
 
-  const double gn =
-      transport_fermigamma(s, st, sys.efn(i) - v - ln, t, reg, -ln);
-  const double ghh = transport_fermigamma(s, st, ev + lh - sys.efp(i), t,
-                                          s.ntotalregion + reg, lh);
-  const double glh = transport_fermigamma(s, st, ev + ll - sys.efp(i), t, 0, ll);
-  r.dn = gn * m.ncnode(i) * std::exp(-ln / kt);
-  r.dp = ghh * m.nvnode(i) * std::exp(lh / kt) + glh * m.nvlhnode(i) * std::exp(ll / kt);
   // The factors are the node's densities over its Slotboom values, so that
   // the diagonal terms reproduce the densities of the statistics routine
   // exactly (its table interpolation included); the statistics functions
-  // above stand in where a density or a Slotboom value is out of range.
+  // stand in where a density or a Slotboom value is out of range (and are
+  // only evaluated there).
   const double xn = (sys.efn(i) - v) / kt, xp = (ev - sys.efp(i)) / kt;
-  if (m.ndens(i) > 0.0 && std::abs(xn) < 600.0) r.dn = m.ndens(i) * std::exp(-xn);
-  if (m.pdens(i) > 0.0 && std::abs(xp) < 600.0) r.dp = m.pdens(i) * std::exp(-xp);
+  if (m.ndens(i) > 0.0 && std::abs(xn) < 600.0) {
+    r.dn = m.ndens(i) * std::exp(-xn);
+  } else {
+    const double gn = transport_fermigamma(s, st, sys.efn(i) - v - ln, t, reg, -ln);
+    r.dn = gn * m.ncnode(i) * std::exp(-ln / kt);
+  }
+  if (m.pdens(i) > 0.0 && std::abs(xp) < 600.0) {
+    r.dp = m.pdens(i) * std::exp(-xp);
+  } else {
+    const double ghh =
+        transport_fermigamma(s, st, ev + lh - sys.efp(i), t, s.ntotalregion + reg, lh);
+    const double glh = transport_fermigamma(s, st, ev + ll - sys.efp(i), t, 0, ll);
+    r.dp = ghh * m.nvnode(i) * std::exp(lh / kt) + glh * m.nvlhnode(i) * std::exp(ll / kt);
+  }
   // The intrinsic product of the node's densities: n p exp((efp - efn)/kT),
   // the product n p would be with both quasi-Fermi levels at one energy.
   // Under Boltzmann statistics it is the density factors' product

@@ -5,6 +5,7 @@
 
 #include "common/constants.hpp"
 #include "run/simulation.hpp"
+#include "transport/continuity.hpp"
 #include "transport/continuity_contacts.hpp"
 
 namespace semitri {
@@ -42,7 +43,8 @@ void store_currents(State& st, int carrier, const double c[7]) {
 }  // namespace
 
 void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
-                      const std::vector<double>& lumped, int (*family)(int)) {
+                      const std::vector<double>& lumped, int (*family)(int),
+                      const HeatedRows* heated) {
   double cur[7];
   const Mesh& m = sim.mesh;
   const Systems& sys = sim.systems;
@@ -76,6 +78,14 @@ void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
     const double kt = kBoltzmannEv * sys.tlattice(c);
     return carrier == 1 ? -phi(c) / kt : (phi(c) - m.gapnode(c)) / kt;
   };
+  // The flat level E of a row, signed like the levels.
+  auto flat_level = [&](int n) {
+    if (heated && heated->holds(n)) {
+      const double e = heated->level[static_cast<size_t>(n)];
+      return carrier == 1 ? e : -e;
+    }
+    return carrier == 1 ? sys.efn(n) : -sys.efp(n);
+  };
   std::vector<char> counted(7 * (static_cast<size_t>(nn) + 1), 0);
   for (int o = 1; o <= m.nobject; ++o) {
     const int f = family(m.objectinfo(3, o));
@@ -86,26 +96,28 @@ void contact_row_sums(Simulation& sim, int carrier, const Array1<double>& phi,
       char& seen = counted[static_cast<size_t>(f) * (nn + 1) + n];
       if (seen) continue;
       seen = 1;
-      const double ln = level(n);
+      const double e = flat_level(n);
+      auto flat = [&](int c) { return e / (kBoltzmannEv * sys.tlattice(c)); };
       double row = 0.0;
       for (int q = a.rowptr(n); q < a.rowptr(n + 1); ++q) {
         const int c = a.jcol(q);
-        // U(c) - U0(c) = U0(c) (exp(level(c) - level(n)) - 1).
-        row += a.val2(q) * std::exp(band(c) + ln) * std::expm1(level(c) - ln);
+        // U(c) - U0(c) = U0(c) (exp(level(c) - E/kT_c) - 1).
+        row += a.val2(q) * std::exp(band(c) + flat(c)) * std::expm1(level(c) - flat(c));
       }
-      row += lumped[n] * std::exp(band(n) + ln);
+      row += lumped[n] * std::exp(band(n) + flat(n));
+      if (heated && heated->holds(n)) row += heated->flat[static_cast<size_t>(n)];
       cur[f] += row;
     }
   }
   store_currents(sim.state, carrier, cur);
 }
 
-void contactcurrentn(Simulation& sim, const std::vector<double>& lumped) {
-  contact_row_sums(sim, 1, sim.systems.potential, lumped, contact_family);
+void contactcurrentn(Simulation& sim, const ContinuityRows& rows) {
+  contact_row_sums(sim, 1, sim.systems.potential, rows.lumped, contact_family, &rows.heated);
 }
 
-void contactcurrentp(Simulation& sim, const std::vector<double>& lumped) {
-  contact_row_sums(sim, 2, sim.systems.potential, lumped, contact_family);
+void contactcurrentp(Simulation& sim, const ContinuityRows& rows) {
+  contact_row_sums(sim, 2, sim.systems.potential, rows.lumped, contact_family, &rows.heated);
 }
 
 }  // namespace semitri

@@ -292,6 +292,14 @@ std::vector<double> hard_doubles() {
     for (int n = sig(gen) - 1; n > 1; --n) t += std::to_string(digit(gen));
     t += "5e" + std::to_string(expo(gen));
     add_with_neighbours(std::strtod(t.c_str(), nullptr));
+    // Ties one digit past the fields of the result files (5, 6 and 9
+    // significant digits), where a short-cut rounding would go wrong first.
+    for (const int kept : {5, 6, 9}) {
+      std::string u = std::to_string(1 + digit(gen) % 9) + ".";
+      for (int n = 1; n < kept; ++n) u += std::to_string(digit(gen));
+      u += "5e" + std::to_string(expo(gen));
+      add_with_neighbours(std::strtod(u.c_str(), nullptr));
+    }
     // The same digits with no 5 at the end: just below a power of ten.
     add_with_neighbours(std::strtod(("9.99999999999999999e" + std::to_string(expo(gen))).c_str(), nullptr) *
                         (1.0 - 1e-6 * digit(gen)));

@@ -361,6 +361,24 @@ TEST(CarrierDensity, GaussianTrapsKeepTheirChargeBesideDiscreteLevels) {
   EXPECT_EQ(d.sim.mesh.trapocclevel(1, 1), 0.0);
 }
 
+// The trapped charge centres a Gaussian distribution at Ec + E (cards.md
+// says so): E = -0.3 eV puts the acceptor-like traps 0.2 eV below the
+// electron quasi-Fermi level, nearly full, while E = +0.3 eV puts them in
+// the conduction band, nearly empty.
+TEST(CarrierDensity, GaussianTrapChargeCentresAtTheBandEdgePlusItsEnergy) {
+  const auto filled = [](double e) {
+    Device d(1, 1, true);  // region 1: type 1, 3e16, width 0.1 eV, g = 2
+    d.sim.settings.gtrapenergy(1, 1) = e;
+    d.potential(1) = 0.0;
+    d.efn(1) = -0.1;
+    d.efp(1) = -1.0;
+    d.run(Stat::fermi);
+    return -d.sim.mesh.trapocc(1) / 3e16;
+  };
+  EXPECT_GT(filled(-0.3), 0.9);
+  EXPECT_LT(filled(0.3), 1e-3);
+}
+
 TEST(CarrierDensity, QuantumTermsAndLandscapeShifts) {
   const double kt = kt_at(300.0);
   for (Stat stat : {Stat::fermi, Stat::boltzmann}) {

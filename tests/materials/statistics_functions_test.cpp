@@ -1,7 +1,9 @@
 // The statistics functions that every density goes through.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
@@ -88,6 +90,17 @@ TEST(StatisticsFunctions, BoltzmannSwitch) {
   EXPECT_EQ(boltzmannexpderiv(800.0 * kT_eV, kT), 0.0);  // e^800 would overflow
   EXPECT_NEAR(boltzmannexpderiv(10.0 * kT_eV, kT) * kT_eV / std::exp(10.0), 1.0, 1e-12);
   EXPECT_NEAR(boltzmannexp(-3.0 * kT_eV, kT) / std::exp(-3.0), 1.0, 1e-14);
+  // Both at once are the two routines' values bit for bit, at the cap and
+  // beyond it, and NaN in both for NaN.
+  for (double eta : {-745.5, -30.1, -0.0, 0.0, 1e-3, 17.25, 599.999, 600.0, 600.001, 900.0}) {
+    SCOPED_TRACE("eta = " + std::to_string(eta));
+    const double e = eta * kT_eV;
+    const BoltzmannPair p = boltzmannexp_pair(e, kT);
+    EXPECT_EQ(std::bit_cast<uint64_t>(p.value), std::bit_cast<uint64_t>(boltzmannexp(e, kT)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(p.deriv), std::bit_cast<uint64_t>(boltzmannexpderiv(e, kT)));
+  }
+  const BoltzmannPair nan = boltzmannexp_pair(std::nan(""), kT);
+  EXPECT_TRUE(std::isnan(nan.value) && std::isnan(nan.deriv));
 }
 
 // Alloy slices add to the plain table: slice 1 holds constants here, so the

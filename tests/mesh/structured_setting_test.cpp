@@ -204,6 +204,19 @@ TEST(StructuredSettingFile, HeaderRecognition) {
     EXPECT_EQ(b.sm.nemptyshape, 1);
     EXPECT_EQ(b.sm.emptyshape(2, 3, 1), 1.0);
   }
+  {
+    // A "$" alone or before a blank marks a remark line: it is skipped with
+    // a warning, not taken for a section word cut off.
+    StructuredBuild b;
+    build_structured(b, minimal("$ the empty triangle\n$\n$emptytriangle\n1\n1 0 0 1 0 0 1\n"),
+                     Upto::read);
+    ASSERT_EQ(b.status, -1) << b.console();
+    EXPECT_EQ(b.sm.nemptyshape, 1);
+    EXPECT_NE(b.console().find(" begins with \"$\", which is no section word; the line is "
+                               "skipped"),
+              std::string::npos)
+        << b.console();
+  }
 }
 
 TEST(StructuredSettingFile, DeformationFlagsFollowTheFileOrder) {

@@ -87,7 +87,8 @@ TEST(RcwaFailures, WavelengthThatCannotBeSolvedIsLeftOutAndTheRunGoesOn) {
   EXPECT_EQ(count(good.console, nothing), 1) << good.console;
   EXPECT_EQ(count(good.console, "No power leaves"), 1) << good.console;
   EXPECT_TRUE(r.console.ends_with(" Error! The RCWA run left out the wavelengths 550 nm (see "
-                                  "above); their values in the result files are NaN\n"))
+                                  "above); the results of the kernels that left them out are "
+                                  "NaN\n"))
       << r.console;
   // Every file is written; the lost wavelength's rows are NaN, the others are
   // those of the run without it.
@@ -95,6 +96,14 @@ TEST(RcwaFailures, WavelengthThatCannotBeSolvedIsLeftOutAndTheRunGoesOn) {
   EXPECT_EQ(r.files[0][1], "  550.000       NaN       NaN");
   EXPECT_EQ(r.files[0][0], good.files[0][0]);
   EXPECT_EQ(r.files[0][2], good.files[0][1]);
+  // The side kernels solve that wavelength: their four tables keep a value
+  // for it, and the other wavelengths' lines are those of the run without it.
+  for (int f : {1, 2, 3, 4}) {
+    ASSERT_EQ(r.files[f].size(), 3u);
+    EXPECT_EQ(r.files[f][1].find("NaN"), std::string::npos) << r.files[f][1];
+    EXPECT_EQ(r.files[f][0], good.files[f][0]);
+    EXPECT_EQ(r.files[f][2], good.files[f][1]);
+  }
   for (int f : {6, 7}) {  // the emission tables
     ASSERT_EQ(r.files[f].size(), 3u);
     EXPECT_EQ(r.files[f][1], "      NaN       NaN");

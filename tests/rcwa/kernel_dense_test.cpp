@@ -6,6 +6,7 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "rcwa/rcwa_dense.hpp"
 
@@ -66,6 +67,31 @@ TEST(KernelDense, SolveGivesSmallResidualAndReportsASingularMatrix) {
   x = b;
   EXPECT_EQ(semitri::rcwazgesv(n, lu, x.data(), &rcond), 0);
   EXPECT_GT(rcond, 1e-3);
+}
+
+// Orders of large stacks (2N(L-1) of a few hundred): a matrix with two
+// proportional columns is singular, and rounding leaves no zero pivot, but
+// its estimate lies far below the machine precision every time; with the
+// second column off by 1e-12 of a random one the matrix is ill-conditioned
+// (reciprocal condition number near 1e-13) but solvable, and is solved.
+TEST(KernelDense, SingularMatricesOfLargeOrdersAreAlwaysCaught) {
+  for (const int n : {100, 200, 300})
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE("order " + std::to_string(n) + ", seed " + std::to_string(seed));
+      Array2<Complex> a = random_matrix(n, seed, 0.0);
+      for (int r = 1; r <= n; ++r) a(r, n) = a(r, 1) * Complex(0.3, 0.7);
+      Array1<Complex> b(n);
+      b.fill(1.0);
+      double rcond = 1.0;
+      EXPECT_EQ(semitri::rcwazgesv(n, a, b.data(), &rcond), n + 1);
+      EXPECT_LT(rcond, 1e-17);
+      Array2<Complex> g = random_matrix(n, seed + 100, 0.0);
+      const Array2<Complex> h = random_matrix(n, seed + 200, 0.0);
+      for (int r = 1; r <= n; ++r) g(r, n) = g(r, 1) * Complex(0.3, 0.7) + 1e-12 * h(r, 1);
+      b.fill(1.0);
+      EXPECT_EQ(semitri::rcwazgesv(n, g, b.data(), &rcond), 0);
+      EXPECT_GT(rcond, 1e-15);
+    }
 }
 
 // Upper triangular matrices have their diagonal as spectrum; the order 501

@@ -164,5 +164,46 @@ TEST(HeatCards, ValuesThatLeaveARunWithoutStepsAreRefusedAtTheCard) {
   }
 }
 
+TEST(HeatCards, BiasPointsWhoseHeatFilesByTimeShareATagAreRefusedAtTheDeck) {
+  // The heat files by time after each bias point are named by the point's
+  // voltages in F4.1 and F3.1 fields: the whole sweep is known at the end of
+  // the deck, before any point is solved.
+  const std::string head =
+      "$totalregion\n1\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0 0 0.1\n"
+      "$sourcebias\n0\n$infile\nmesh.set\n2\n$outfile\nout\n$ranges\n0 1 5 0\n"
+      "$parameters\n1e16 0 1.12 11.7 11.7 0.5 1.08 1.08 0.49 0.16 0 1000 400 1e-7 1e-7\n"
+      "$thermaldiff\n0.01 1.66\n";
+  struct Case {
+    std::string cards;
+    std::string message;  // empty: the deck is read to its end
+  } cases[] = {
+      {"$drainbias\n0 0.2 0.05\n$heatsolvebytime\n1e-9 5 300 1\n",
+       "the bias points (Vd, Vg, Vs) = (0.05, 0, 0) and (0.1, 0, 0) give the same heat file tag "
+       "\"vd 0.1vg 0.0vs0.0\""},
+      // The electro-thermal evolution names its files by the same tag.
+      {"$drainbias\n0 0.2 0.05\n$heatsolvebytime\n1e-9 5 300 1\n$timeevolve\n$heatiterative\n",
+       "give the same heat file tag"},
+      {"$drainbias\n0 0.2 0.1\n$heatsolvebytime\n1e-9 5 300 1\n", ""},
+      // Without heat by time, or with $timeevolve alone, no such file is
+      // written.
+      {"$drainbias\n0 0.2 0.05\n", ""},
+      {"$drainbias\n0 0.2 0.05\n$heatsolvebytime\n1e-9 5 300 1\n$timeevolve\n", ""},
+      // A later pass of the trap-memory sweep that comes back to a point.
+      {"$drainbias\n0 0.2 0.1\n$heatsolvebytime\n1e-9 5 300 1\n"
+       "$Trapmemorymode\n1 1 0\n4 0.2 0 -0.1\n",
+       "the bias point (Vd, Vg, Vs) = (0.2, 0, 0) comes again in a later pass"},
+  };
+  for (const auto& c : cases) {
+    DeckFixture f;
+    auto r = f.read(head + c.cards);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.status, -1) << c.cards << "\n---\n" << r.console;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.cards;
+      EXPECT_TRUE(has(r.console, c.message)) << c.cards << "\n---\n" << r.console;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace semitri

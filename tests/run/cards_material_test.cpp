@@ -154,13 +154,27 @@ TEST(MaterialCards, RowErrors) {
 // A deck that ends short of its region rows says how many it has, and a
 // doping beyond what a solid holds is told at its row.
 TEST(MaterialCards, ShortTablesAndImplausibleDopingAreTold) {
-  DeckFixture f;
-  auto r = f.read("$totalregion\n4\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon) +
-                  row_of(kSilicon));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(has(r.console, " Error! $parameters needs one row per region, 4 rows for "
-                             "$totalregion 4, and the deck ends after 3 rows\n"))
-      << r.console;
+  // Each table of one row per region names its own card.
+  const struct {
+    std::string deck, message;
+  } shorts[] = {
+      {"$totalregion\n4\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon) +
+           row_of(kSilicon),
+       " Error! $parameters needs one row per region, 4 rows for $totalregion 4, and the deck "
+       "ends after 3 rows\n"},
+      {"$totalregion\n3\n$polcharge\n0 0\n",
+       " Error! $polcharge needs one row per region, 3 rows for $totalregion 3, and the deck "
+       "ends after 1 row\n"},
+      {"$totalregion\n2\n$affinity\n",
+       " Error! $affinity needs one row per region, 2 rows for $totalregion 2, and the deck ends "
+       "after 0 rows\n"},
+  };
+  for (const auto& c : shorts) {
+    DeckFixture f;
+    auto r = f.read(c.deck);
+    EXPECT_EQ(r.status, 1) << c.deck;
+    EXPECT_TRUE(has(r.console, c.message)) << c.deck << "\n" << r.console;
+  }
   DeckFixture g;
   auto w = g.read("$totalregion\n2\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon, 1, "1e25"));
   EXPECT_TRUE(has(w.console, " Error, you forgot to setup the ")) << w.console;

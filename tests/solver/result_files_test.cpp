@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include <omp.h>
 
 #include "common/fortran_format.hpp"
+#include "common/stop.hpp"
 #include "common/threads.hpp"
 #include "run/stages.hpp"
 #include "solver/result_file.hpp"
@@ -167,6 +169,61 @@ TEST(ResultFiles, RegionAndWindowSums) {
   // Net charge by sign: positive where the dopants outweigh the electrons.
   EXPECT_NEAR(s.regsumposq(2), (1e17 - 2e15) * half, 1e-9 * 1e17 * half);
   EXPECT_EQ(s.regsumnegq(2), 0.0);
+}
+
+// The snapshot written by the writer thread holds the state at the call,
+// whatever the caller changes meanwhile, and ends as the same files as a
+// direct write of that state.
+TEST(ResultFiles, SnapshotWriterLeavesTheFilesOfTheStateAtTheCall) {
+  Device dev(diode());
+  test::ScratchDir dir("snapshot");
+  Simulation& sim = dev.sim;
+  sim.settings.ifpulsemode = true;
+  sim.settings.ifimpaction = true;
+  biassweep(sim);
+  const char* suffixes[] = {".fet", ".pulsevc", ".jn", ".e", ".pulsee", ".inf"};
+  writeresults(sim, 7, 1.5e-3, 0.0, 0.0, 0.0, 0);
+  std::vector<std::string> direct;
+  for (const char* suffix : suffixes) direct.push_back(dir.read(std::string(kTag) + suffix));
+  std::filesystem::remove(std::string(kTag) + ".fet");
+  write_snapshot(sim, 7, 1.5e-3, 0.0, 0.0, 0.0, 0);
+  // The iteration goes on while the files are written.
+  for (int i = 1; i <= sim.mesh.nnode; ++i) {
+    sim.systems.potential(i) += 0.25;
+    sim.mesh.ndens(i) *= 3.0;
+  }
+  for (int e = 1; e <= sim.mesh.nelem; ++e) sim.mesh.elemfield(e, 5) += 1.0;
+  writeresults(sim, 0, 0.0, 0.0, 0.0, 0.0, 0);  // waits for the snapshot
+  for (size_t k = 0; k < direct.size(); ++k)
+    EXPECT_EQ(dir.read(std::string(kTag) + suffixes[k]), direct[k]) << suffixes[k];
+}
+
+// A snapshot that cannot be written stops the run with the file's name, at
+// the next write of result files, and so does the sweep that makes it.
+TEST(ResultFiles, SnapshotThatCannotBeWrittenStopsTheRun) {
+  {
+    Device dev(diode());
+    test::ScratchDir dir("snapshot-fails");
+    std::filesystem::create_directory(std::string(kTag) + ".jn");
+    EXPECT_THROW(biassweep(dev.sim), RunStop);
+    EXPECT_NE(dev.console.str().find("Cannot open the result file " + std::string(kTag) + ".jn"),
+              std::string::npos)
+        << dev.console.str();
+  }
+  Device dev(diode());
+  test::ScratchDir dir("snapshot-fails-later");
+  biassweep(dev.sim);
+  std::filesystem::remove(std::string(kTag) + ".inf");
+  std::filesystem::create_directory(std::string(kTag) + ".inf");
+  write_snapshot(dev.sim, 2, 0.0, 0.0, 0.0, 0.0, 0);
+  try {
+    writeresults(dev.sim, 2, 0.0, 0.0, 0.0, 0.0, 0);
+    ADD_FAILURE() << "the failed snapshot did not stop the run";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status(), 1);
+  }
+  EXPECT_NE(dev.console.str().find("Cannot open the result file " + std::string(kTag) + ".inf"),
+            std::string::npos);
 }
 
 TEST(ResultFiles, RowsFormattedInParallelKeepTheirOrder) {

@@ -340,6 +340,13 @@ TEST(TrapMemorySweep, ExampleDeckRunsItsPassesWithTheOtherModes) {
                          "as not converged"),
             std::string::npos)
       << console;
+  // The closing warning tells the gate current, not the Poisson error, as
+  // what the points missed.
+  EXPECT_NE(console.find(" Warning! 5 bias points did not converge, (Vd, Vg, Vs) = (0.000, "
+                         "0.000, 0.000) after 9 iterations with its constant gate current short "
+                         "of the target"),
+            std::string::npos)
+      << console;
   auto gate_column = [&](const std::string& name, int skip) {
     std::istringstream in(dir.read(name));
     std::vector<double> vg;

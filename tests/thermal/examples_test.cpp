@@ -2,7 +2,8 @@
 // maximum temperature rises with the bias, the Joule heat is I V and leaves
 // through the two heat sinks), the heat-only power sweep on its mesh (one
 // temperature file per power, the parabola's peak), heat by time after each
-// bias point, the heat relaxed into the iteration, the electro-thermal
+// bias point, the heat relaxed into the iteration (its fixed point, its
+// current against the unheated bar's), the electro-thermal
 // evolution with its files, its re-solves at the band parameters of the
 // lattice temperature and the report of one that does not converge, and the
 // exciton column of ".fet".
@@ -194,6 +195,92 @@ TEST(HeatExamples, HeatRelaxedIntoTheIterationConvergesAboveTheOperatingTemperat
   double tmax = 0.0;
   for (const auto& r : fet) tmax = std::max(tmax, r[15]);
   EXPECT_NEAR(tmax, iv[1][MaxT], 1e-3);
+}
+
+// The example's drain sweep 0.25, 0.5 and 0.75 V with the given tolerance
+// and extra cards, in a folder of its own; its ".iv" rows.
+Table resistor_sweep(const std::string& name, const std::string& errors,
+                     const std::string& extra) {
+  test::ScratchDir dir(name);
+  std::string d = deck_with(dir, "0.25 0.75 0.25", extra);
+  const std::string tol = "$errors\n1e-7\n";
+  d.replace(d.find(tol), tol.size(), "$errors\n" + errors + "\n");
+  run(dir, "sweep.inp", d);
+  if (name == "heated-sweep") {
+    // The current density along the bar at 0.75 V: the mean over each row
+    // of cells (100 rows along y) against the terminal current.
+    const Table jn = table_of(dir.read("self-heating.vd0.750vg0.000vs0.000.jn"));
+    std::vector<double> sum(100, 0.0), count(100, 0.0);
+    for (const auto& r : jn) {
+      const int row = std::min(99, static_cast<int>(r[1] / (kLength / 100)));
+      sum[row] += r[3] * kWidth;
+      count[row] += 1.0;
+    }
+    const double terminal = -table_of(dir.read("self-heating.iv"), 1).back()[Jnd];
+    for (int k = 0; k < 100; ++k)
+      EXPECT_NEAR(sum[k] / count[k] / terminal, 1.0, 1e-4) << "cell row " << k;
+  }
+  return table_of(dir.read("self-heating.iv"), 1);
+}
+
+TEST(HeatExamples, HeatIterationOfTheResistorConvergesToItsFixedPointWithItsDopingsCurrent) {
+  // The constant-mobility resistor heated into its iteration: each point
+  // converges in a few dozen iterations to the temperatures of a run at a
+  // 100 times tighter tolerance; its current is the current of the
+  // unheated bar (the heat changes only the densities of states, which the
+  // doping's neutral density does not feel), whatever the energy reference,
+  // and the same all along the bar.
+  const Table heated = resistor_sweep("heated-sweep", "1e-7", "$heatiterative\n");
+  const Table tight = resistor_sweep("heated-tight", "1e-9", "$heatiterative\n");
+  const Table shifted =
+      resistor_sweep("heated-shifted", "1e-7", "$heatiterative\n$vshiftvoltage\n0.3\n");
+  const Table cold = resistor_sweep("unheated", "1e-7", "");
+  ASSERT_EQ(heated.size(), 3u);
+  ASSERT_EQ(tight.size(), 3u);
+  ASSERT_EQ(shifted.size(), 3u);
+  ASSERT_EQ(cold.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    const double vd = heated[k][Vd];
+    EXPECT_LE(std::abs(heated[k][Error]), 1e-7) << vd;
+    EXPECT_LT(heated[k][Count], 60) << vd;
+    const double rise = tight[k][MaxT] - kT0;
+    EXPECT_GT(rise, 1.0) << vd;
+    EXPECT_NEAR(heated[k][MaxT], tight[k][MaxT], 0.01 * rise) << vd;
+    EXPECT_NEAR(heated[k][AverageT], tight[k][AverageT], 0.01 * rise) << vd;
+    EXPECT_NEAR(heated[k][Jnd] / cold[k][Jnd], 1.0, 5e-4) << vd;
+    EXPECT_NEAR(heated[k][Jns] / heated[k][Jnd], -1.0, 1e-6) << vd;
+    EXPECT_NEAR(shifted[k][Jnd] / heated[k][Jnd], 1.0, 2e-7) << vd;
+    EXPECT_NEAR(shifted[k][MaxT], heated[k][MaxT], 1e-4) << vd;
+  }
+}
+
+TEST(HeatExamples, TransientAfterAHeatedPointHoldsItsCurrentWhateverTheEnergyReference) {
+  // The transient starts from the steady state of a point heated into its
+  // iteration and keeps its bias and temperatures: each step carries the
+  // point's current through both contacts, and moving every energy by
+  // $vshiftvoltage changes nothing.
+  auto transient = [](const std::string& name, const std::string& shift, Table& iv) {
+    test::ScratchDir dir(name);
+    run(dir, "transient.inp",
+        deck_with(dir, "0.5 0.5 0.1",
+                  "$heatiterative\n$vshiftvoltage\n" + shift +
+                      "\n$solvetimestep2D\n1\n1 4 1e-12 1e-11 0.5\n$savetimestep2D\n500\n"));
+    iv = table_of(dir.read("self-heating.iv"), 1);
+    return table_of(dir.read("self-heating.vd0.500vg0.000vs0.000.timesum.timeiv"));
+  };
+  Table iv, iv_shifted;
+  const Table steps = transient("heated-transient", "0.0", iv);
+  const Table shifted = transient("heated-transient-shifted", "0.3", iv_shifted);
+  ASSERT_EQ(iv.size(), 1u);
+  ASSERT_GT(iv[0][MaxT] - kT0, 3.0);
+  ASSERT_GE(steps.size(), 10u);
+  ASSERT_EQ(shifted.size(), steps.size());
+  const double point = iv[0][Jnd];
+  for (size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_NEAR(steps[k][Jnd] / point, 1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(steps[k][Jns] / point, -1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(shifted[k][Jnd] / steps[k][Jnd], 1.0, 2e-5) << "step " << k + 1;
+  }
 }
 
 TEST(HeatExamples, ElectroThermalEvolutionResolvesOnScheduleAndWritesItsFiles) {

@@ -24,6 +24,7 @@
 namespace semitri {
 namespace {
 
+using test::BarShape;
 using test::HeatSlab;
 using test::kExchange;
 using test::kSink;
@@ -32,6 +33,13 @@ void time_form(HeatSlab& d, double dt, double capacity) {
   d.sim.settings.heattstep = dt;
   d.sim.settings.heatcapacity.fill(capacity);
   d.sim.thermal.heattimemode = true;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
 }
 
 TEST(HeatTimeStep, IsolatedBodyRisesByExactlyHdtOverCPerStep) {
@@ -96,6 +104,123 @@ TEST(HeatTimeStep, SinkKeepsItsTemperatureAndALongRunSettlesOnTheSteadyField) {
     rise = std::max(rise, steady.sim.systems.tlattice(i) - 300.0);
   for (int i = 1; i <= d.sim.mesh.nnode; ++i)
     EXPECT_NEAR(d.sim.systems.tlattice(i), steady.sim.systems.tlattice(i), 1e-6 * rise) << i;
+}
+
+TEST(HeatTimeStep, ExchangeLossBeyondItsStableLimitIsTakenAtTheNewTemperature) {
+  // An exchange boundary 1e-7 cm from its ambient: at the old temperature
+  // its loss is stable only for steps below about c h d / kappa = 1e-12 s.
+  // Steps of 2e-10 s stay bounded and settle on the steady field.
+  const BarShape shape{.nx = 20, .ny = 2, .length = 1e-4, .width = 1e-5, .left = kSink,
+                       .right = kExchange};
+  HeatSlab d, steady;
+  d.build_slab(shape);
+  steady.build_slab(shape);
+  for (HeatSlab* h : {&d, &steady}) {
+    h->sim.settings.heatbndistance = 1e-7;
+    h->window_power(2.0);
+  }
+  heatsolve(steady.sim);
+  double rise = 0.0;
+  for (int i = 1; i <= d.sim.mesh.nnode; ++i)
+    rise = std::max(rise, steady.sim.systems.tlattice(i) - 300.0);
+  ASSERT_GT(rise, 0.0);
+  time_form(d, 2e-10, 1.0);
+  d.sim.systems.tlattice.fill(300.0);
+  for (int k = 1; k <= 300; ++k) {
+    heat_time_step(d.sim);
+    for (int i = 1; i <= d.sim.mesh.nnode; ++i)
+      ASSERT_LT(std::abs(d.sim.systems.tlattice(i) - 300.0), 2.0 * rise) << k << " " << i;
+  }
+  for (int i = 1; i <= d.sim.mesh.nnode; ++i)
+    EXPECT_NEAR(d.sim.systems.tlattice(i), steady.sim.systems.tlattice(i), 1e-6 * rise) << i;
+  const std::string note = "Note: the heat time step 2e-10 s exceeds the stable limit";
+  const std::string out = d.console.str();
+  EXPECT_TRUE(test::has(out, note)) << out.substr(0, 2000);
+  EXPECT_EQ(out.find(note), out.rfind(note));
+}
+
+TEST(HeatTimeStep, KeptFactorsSolveAsFreshOnesAndFollowANewStep) {
+  // The steps keep the factors of their matrix; a step of another length
+  // makes another matrix and must not be solved with the old factors.
+  for (bool sparse : {false, true}) {
+    const BarShape shape{.nx = 8, .ny = 3, .length = 1e-4, .width = 2e-5, .left = kSink,
+                         .right = kExchange};
+    HeatSlab kept, fresh;
+    for (HeatSlab* h : {&kept, &fresh}) {
+      h->build_slab(shape);
+      h->sim.settings.usepardiso = sparse;
+      h->sim.settings.heatbndistance = 1e-4;
+      h->window_power(3.0);
+      time_form(*h, 2e-10, 1.5);
+      h->sim.systems.tlattice.fill(305.0);
+    }
+    auto compare = [&](const char* when) {
+      for (int i = 1; i <= kept.sim.mesh.nnode; ++i)
+        ASSERT_EQ(kept.sim.systems.tlattice(i), fresh.sim.systems.tlattice(i))
+            << when << " " << sparse << " " << i;
+    };
+    for (int k = 0; k < 3; ++k) {
+      heat_time_step(kept.sim);
+      fresh.sim.thermal.heatfactors.release();
+      heat_time_step(fresh.sim);
+    }
+    compare("same step");
+    for (HeatSlab* h : {&kept, &fresh}) h->sim.settings.heattstep = 7e-10;
+    fresh.sim.thermal.heatfactors.release();
+    heat_time_step(kept.sim);
+    heat_time_step(fresh.sim);
+    compare("new step");
+  }
+}
+
+TEST(HeatTimeSolve, SlabWithANearExchangeBoundaryRunsStablyAndARunawayStops) {
+  // A 1 x 5 um slab between two exchange boundaries 1e-6 cm from their
+  // ambient, 20 steps of 2e-8 s from 400 K: the loss at the old temperature
+  // would grow without bound. With 0.1 W/cm every step stays between the
+  // ambient and the start warmed by the source alone (H dt / c per step,
+  // to the five digits of the file);
+  // 1e4 W/cm heats past 5000 K, which stops the run at the step that gets
+  // there.
+  for (double power : {0.1, 1e4}) {
+    test::ScratchDir dir("heat-near-exchange");
+    HeatSlab d;
+    d.build_slab({.nx = 4, .ny = 100, .length = 1e-4, .width = 5e-4, .bottom = kExchange,
+                  .top = kExchange});
+    Settings& s = d.sim.settings;
+    s.outfilename = "slab";
+    s.heatbndistance = 1e-6;
+    s.thermalcond.fill(0.01);
+    s.heatcapacity.fill(1.66);
+    s.heattstep = 2e-8;
+    s.heatnsteps = 20;
+    s.heatsavenum = 1;
+    s.heattinit = 400.0;
+    d.window_power(power);
+    int status = -1;
+    try {
+      heattimesolve(d.sim);
+    } catch (const RunStop& stop) {
+      status = stop.status();
+    }
+    const auto rows = lines_of(dir.read("slab.heat" + std::string(power < 1 ? "   0.1" : "******") +
+                                        ".maxTbyt"));
+    if (power < 1) {
+      EXPECT_EQ(status, -1) << d.console.str().substr(0, 3000);
+      ASSERT_EQ(rows.size(), 25u);
+      for (size_t k = 0; k + 1 < rows.size(); ++k) {
+        std::istringstream row(rows[k]);
+        double time, tmax;
+        row >> time >> tmax;
+        EXPECT_GT(tmax, 300.0) << k;
+        EXPECT_LE(tmax, 400.001 + (k + 1) * d.power_density() * 2e-8 / 1.66) << k;
+      }
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(test::has(d.console.str(), "Error! heat time step ")) << d.console.str();
+      EXPECT_TRUE(test::has(d.console.str(), "K at node ")) << d.console.str();
+      EXPECT_LT(rows.size(), 20u);
+    }
+  }
 }
 
 TEST(HeatTimeStep, TimeFormHoldsTheStiffnessAndSinkRowsOfOppositeSign) {
@@ -168,13 +293,6 @@ TEST(HeatSchedules, PowerCountReachesAStopAWholeNumberOfStepsAway) {
   } cases[] = {{1, 3, 1, 3}, {0.2, 0.6, 0.2, 3}, {0, 1, 0.3, 4}, {1.0, 0.1, -0.3, 4}, {0.5, 0.5, 0.1, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(heat_power_count(c.start, c.stop, c.step), c.count) << c.start << " " << c.stop;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
 }
 
 TEST(HeatTimeSolve, HeatOnlyRunByTimeWritesItsSnapshotsRowsAndSteadyBlock) {

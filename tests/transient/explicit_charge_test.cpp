@@ -94,5 +94,37 @@ TEST(ExplicitCharge, StepsBelowTheLimitGoOnAndBeyondItStop) {
   }
 }
 
+// Steps of 3 and 30 times the limit break the pn bar down within a few
+// steps (an element matrix overflows, a hole system cannot be solved). The
+// failure sets the step against the limit the warning named, the device's,
+// not against one of the densities that the breakdown left.
+TEST(ExplicitCharge, ABreakdownNamesTheLimitOfTheSegment) {
+  for (const double share : {3.0, 30.0}) {
+    test::ScratchDir dir("transient-breakdown");
+    test::Device dev(ionised_bar(1e16, -1e16, 40, 4e-4));
+    Simulation& sim = dev.sim;
+    test::solve_bias(sim, 0.0);
+    const double limit = explicit_charge_limit(sim);
+    const double dt = share * limit;
+    test::set_segments(sim.settings, {{1, 4, dt, 300 * dt, 0.7}});
+    const size_t start = dev.console.str().size();
+    int status = 0;
+    try {
+      transientsolve(sim);
+    } catch (const RunStop& stop) {
+      status = stop.status();
+    }
+    const std::string out = dev.console.str().substr(start);
+    EXPECT_EQ(status, 1) << share;
+    EXPECT_TRUE(test::has(out, " Warning! the time step " + free_item(dt) + " s of segment 1 "
+                               "exceeds " + free_item(limit) + " s"))
+        << out;
+    EXPECT_TRUE(test::has(out, " The time step of segment 1 is " + free_item(dt) +
+                                   " s; the explicit space charge of the Poisson step is stable "
+                                   "below " + free_item(limit) + " s ("))
+        << share << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace semitri

@@ -94,29 +94,38 @@ TEST(InnerIteration, NegativeCarrierSolutionBeyondRoundingStops) {
 // the runs go on: the slab loses its excess holes step by step (no light,
 // recombination and the contact take them), the floating body keeps its
 // holes (no contact reaches it).
+enum Kind { slab, body };
+
+// The devices of the round-off cases: 1 um of n silicon under 10 nm of oxide
+// and a gate, with a contact of code `bottom` under the silicon; or 100 nm
+// of p silicon between two oxides of 50 nm, with the gate on the top oxide
+// and a contact of code `bottom` under the bottom one.
+DeviceLayout roundoff_device(Kind kind, int bottom) {
+  DeviceLayout d;
+  d.nx = 2;
+  d.width = 1e-5;
+  double lo = 0.0, hi = 0.0;  // the silicon between y = lo and y = hi
+  if (kind == slab) {
+    lo = 0.0, hi = 1e-4;
+    for (int j = 0; j <= 10; ++j) d.ys.push_back(1e-5 * j);
+    for (int j = 1; j <= 4; ++j) d.ys.push_back(hi + 2.5e-7 * j);
+    d.regions = {test::silicon(1e16), test::oxide()};
+  } else {
+    lo = 5e-6, hi = 1.5e-5;
+    for (int j = 0; j <= 5; ++j) d.ys.push_back(lo * j / 5);
+    for (int j = 1; j <= 10; ++j) d.ys.push_back(lo + (hi - lo) * j / 10);
+    for (int j = 1; j <= 5; ++j) d.ys.push_back(hi + lo * j / 5);
+    d.regions = {test::silicon(-1e17), test::oxide()};
+  }
+  const auto in_silicon = [=](double y) { return y >= lo - 1e-12 && y <= hi + 1e-12; };
+  d.elem_region = [=](double, double y) { return in_silicon(y) ? 1 : 2; };
+  d.contacts = {{bottom, Side::bottom}, {2, Side::top}};
+  return d;
+}
+
 TEST(InnerIteration, RoundOffNegativesAreTakenByTheirMagnitude) {
-  enum Kind { slab, body };
   for (const Kind kind : {slab, body}) {
-    DeviceLayout d;
-    d.nx = 2;
-    d.width = 1e-5;
-    double lo = 0.0, hi = 0.0;  // the silicon between y = lo and y = hi
-    if (kind == slab) {
-      lo = 0.0, hi = 1e-4;  // 1 um of n silicon, 10 nm of oxide on top
-      for (int j = 0; j <= 10; ++j) d.ys.push_back(1e-5 * j);
-      for (int j = 1; j <= 4; ++j) d.ys.push_back(hi + 2.5e-7 * j);
-      d.regions = {test::silicon(1e16), test::oxide()};
-    } else {
-      lo = 5e-6, hi = 1.5e-5;  // 100 nm of p silicon between two oxides of 50 nm
-      for (int j = 0; j <= 5; ++j) d.ys.push_back(lo * j / 5);
-      for (int j = 1; j <= 10; ++j) d.ys.push_back(lo + (hi - lo) * j / 10);
-      for (int j = 1; j <= 5; ++j) d.ys.push_back(hi + lo * j / 5);
-      d.regions = {test::silicon(-1e17), test::oxide()};
-    }
-    const auto in_silicon = [=](double y) { return y >= lo - 1e-12 && y <= hi + 1e-12; };
-    d.elem_region = [=](double, double y) { return in_silicon(y) ? 1 : 2; };
-    d.contacts = {{3, Side::bottom}, {2, Side::top}};
-    Device dev(d);
+    Device dev(roundoff_device(kind, 3));
     Simulation& sim = dev.sim;
     Settings& s = sim.settings;
     Mesh& m = sim.mesh;
@@ -205,6 +214,61 @@ TEST(InnerIteration, UnsolvedSystemIsNamedAfterTheSolversLines) {
       const size_t p = out.find(line, at);
       EXPECT_NE(p, std::string::npos) << pardiso << ": " << line << "\n---\n" << out;
       if (p != std::string::npos) at = p;
+    }
+  }
+}
+
+// The round-off cases as a deck runs them, through the segment driver, with
+// a gate of 3.1 eV barrier over the oxide: the slab whose light goes off
+// (steps of 0.15 bulk relaxation times), and the floating body after a 1 V
+// gate step at 1e-13 s, with its bottom oxide on a source contact or gated
+// too. The hole inversion or accumulation layer at the oxide sets the
+// stability limit far below these steps (warned of), while the runs go on
+// smoothly; the gate current, some 1e-40 A, flips its sign from step to
+// step, which is no oscillation of the device. Each run ends with status 0
+// and a row for every step.
+TEST(InnerIteration, RoundOffCasesRunThroughTheDriver) {
+  struct Case {
+    Kind kind;
+    int bottom;
+    bool negatives;  // the run reaches negative entries
+  } cases[] = {{slab, 3, true}, {body, 3, true}, {body, 2, false}};
+  for (const Case& c : cases) {
+    Device dev(roundoff_device(c.kind, c.bottom));
+    Simulation& sim = dev.sim;
+    Settings& s = sim.settings;
+    Mesh& m = sim.mesh;
+    s.schottky = 3.1;
+    s.ifshockley = true;
+    if (c.kind == slab) {
+      s.generation = true;
+      for (int i = 1; i <= m.nnode; ++i) m.ratenode(i, 4) = m.noderegion(i) == 1 ? 1e22 : 0.0;
+    }
+    test::ScratchDir dir("transient-roundoff-driver");
+    test::solve_bias(sim, 0.0);
+    const double tau = 11.7 * kEps0 / (kElementaryCharge * 1e16 * 1350.0);
+    const double dt = c.kind == slab ? 0.15 * tau : 1e-13;
+    // Light off, or the gate to 1 V.
+    test::set_segments(s, {c.kind == slab ? test::Segment{4, 4, dt, 20 * dt, 0.0}
+                                          : test::Segment{1, 2, dt, 20 * dt, 1.0}});
+    const size_t start = dev.console.str().size();
+    int status = 0;
+    try {
+      transientsolve(sim);
+    } catch (const RunStop& stop) {
+      status = stop.status();
+    }
+    const std::string out = dev.console.str().substr(start);
+    const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.bottom);
+    EXPECT_EQ(status, 0) << what << "\n" << out;
+    EXPECT_TRUE(test::has(out, " Warning! the time step ")) << what;
+    EXPECT_FALSE(test::has(out, "Error!")) << what << "\n" << out;
+    const auto rows = test::table_of(dir.read("dev.vd0.000vg0.000vs0.000.timesum.timeiv"));
+    EXPECT_GE(rows.size(), 20u) << what;
+    int marked = 0;
+    for (int i = 1; i <= m.nnode; ++i) marked += m.badnode(i) == 0;
+    if (c.negatives) {
+      EXPECT_GT(marked, 0) << what << ": the case does not reach the round-off";
     }
   }
 }

@@ -517,7 +517,7 @@ TEST(ContinuityAssembly, ThreadsAndSharedDensitySumsGiveTheSerialSystems) {
     shaped(r, 0.05);
     std::vector<double> v;
     for (int carrier : {1, 2}) {
-      const std::vector<double> lumped = fill_continuity(r.d.sim, carrier);
+      const std::vector<double> lumped = fill_continuity(r.d.sim, carrier).lumped;
       const sprsmatrix& a = carrier == 1 ? r.d.sim.systems.sprselectron : r.d.sim.systems.sprshole;
       for (int q = 1; q <= a.len; ++q) v.push_back(a.val(q));
       for (int i = 1; i <= r.d.sim.mesh.nnode; ++i) v.push_back(r.d.sim.systems.rhsvec(i));

@@ -130,22 +130,24 @@ class SettingReader {
   // A line that begins with "$" and no section word. The start of a section
   // word cut off (a truncated file, "$b" for "$bottomcontactnum") would
   // drop that section without a word: it stops the run. Any other word is
-  // skipped like a remark, with a warning, as the deck reader does.
+  // skipped like a remark, with a warning, as the deck reader does; so is a
+  // "$" that stands alone or before a blank, the mark of a remark line.
   void unknown_section_word(const std::string& line) {
     const std::string word = trim_right(line.substr(0, line.find_first_of(" \t,")));
     const std::string where = "line " + std::to_string(src_.line_number()) +
                               " of the mesh setting file " + name_;
-    for (std::string_view kw :
-         {"$xsecysecmaxob", "$xnode", "$ynode", "$xdiv", "$ydiv", "$ygradualdiv", "$xgradualdiv",
-          "$xd", "$contact", "$bottomcontactnum", "$areacontact", "$emptysection",
-          "$emptytriangle", "$emptyshape", "$emptyperiodtriangle", "$emptyperiodshape",
-          "$emptysineregion", "$emptysinesum", "$deformboundary", "$deformafter",
-          "$deformbeforemod"})
-      if (kw.compare(0, word.size(), word) == 0)
-        stop_run(out_, {"Error! L" + where.substr(1) + " begins with \"" + word +
-                        "\", the start of the section word " + std::string(kw) +
-                        " and no section word: is the file cut off there?"},
-                 1);
+    if (word.size() > 1)
+      for (std::string_view kw :
+           {"$xsecysecmaxob", "$xnode", "$ynode", "$xdiv", "$ydiv", "$ygradualdiv",
+            "$xgradualdiv", "$xd", "$contact", "$bottomcontactnum", "$areacontact",
+            "$emptysection", "$emptytriangle", "$emptyshape", "$emptyperiodtriangle",
+            "$emptyperiodshape", "$emptysineregion", "$emptysinesum", "$deformboundary",
+            "$deformafter", "$deformbeforemod"})
+        if (kw.compare(0, word.size(), word) == 0)
+          stop_run(out_, {"Error! L" + where.substr(1) + " begins with \"" + word +
+                          "\", the start of the section word " + std::string(kw) +
+                          " and no section word: is the file cut off there?"},
+                   1);
     say(out_, "Warning: " + where + " begins with \"" + word +
                   "\", which is no section word; the line is skipped");
   }
