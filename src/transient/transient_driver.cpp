@@ -302,7 +302,9 @@ void transientsolve(Simulation& sim) {
       }
       if (std::abs(dt) < sp(1e-30)) {
         say(sim.out, "dt=0, program stop", k, dt);
-        stop_run(1);
+        stop_run(sim.out, {"Error in $solvetimestep2D: segment " + std::to_string(k) +
+                           " has no time step"},
+                 1);
       }
     } while (end >= t);
   }

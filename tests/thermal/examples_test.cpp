@@ -116,6 +116,21 @@ TEST(HeatExamples, SelfHeatingResistorHeatsWithBiasAndItsJouleHeatLeavesThroughT
   EXPECT_NEAR(out / total, 1.0, 0.01);
 }
 
+// The steady solve after a bias point clips every node at 500 K; the device
+// temperature of the ".iv" row is the mean of the clipped temperatures, so
+// it lies below their maximum (here the bar would reach 3500 K).
+TEST(HeatExamples, TheClipAt500KAndTheDeviceTemperatureComeFromOneState) {
+  test::ScratchDir dir("heat-clip");
+  std::string d = deck_with(dir, "0.4 0.4 0.1", "");
+  d.replace(d.find("$thermaldiff\n0.01 1.66"), 22, "$thermaldiff\n1e-5 1.66");
+  run(dir, "clip.inp", d);
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 1u);
+  EXPECT_EQ(iv[0][MaxT], 500.0);
+  EXPECT_GT(iv[0][AverageT], kT0);
+  EXPECT_LE(iv[0][AverageT], iv[0][MaxT]);
+}
+
 TEST(HeatExamples, HeatOnlySweepWritesOneTemperatureFilePerPower) {
   test::ScratchDir dir("example-heat-only");
   const std::string console = run(dir, "heat-only.inp");
