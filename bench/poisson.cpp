@@ -169,7 +169,8 @@ BENCHMARK(BM_EquilibriumBiasPoint)->Apply(sizes);
 void BM_RunMeshCheck(benchmark::State& state) {
   auto d = make_diode(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) / 2),
                       false);
-  for (auto _ : state) check_run_mesh(d->sim.out, d->sim.mesh, 2);
+  for (auto _ : state)
+    check_run_mesh(d->sim.out, d->sim.mesh, 2, d->sim.settings.meshfilename);
   state.counters["nodes"] = d->sim.mesh.nnode;
 }
 BENCHMARK(BM_RunMeshCheck)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -88,13 +88,16 @@ void assignelem(const Settings& s, Mesh& m, int e, int k) {
 }
 
 // The three lines of a point that no region holds, then the stop.
-[[noreturn]] void uncovered(std::ostream& out, const std::string& what, double x, double y) {
+[[noreturn]] void uncovered(std::ostream& out, const Settings& s, const std::string& what,
+                            double x, double y) {
   say(out, "Error in setup the parameters, input file does not cover whole region!");
   write_record(out,
                "(A,ES14.5E3,1X,', ',ES14.5E3,') (unit cm) is not covered by the range setting')",
                {what + " at (", x, y});
   say(out, "Please go back to the range setting to make sure you covered the whole mesh area");
-  stop_run(1);
+  stop_run(out, {"The regions of $ranges, $triranges and $gmshsurfparameter in the deck leave "
+                 "this point of the mesh (" + trim_right(s.meshfilename) + ") in no region"},
+           1);
 }
 
 // The generation rates of the nodes (the fourth node rate array) from the
@@ -174,7 +177,11 @@ void dvmobility(Simulation& sim) {
       } else {
         say(sim.out, " Error, input mobility profile out of range!", lo, hi, " ", "dvstart=",
             s.dvstart, "x=", x, d, p(1, 1));
-        stop_run(1);
+        stop_run(sim.out, {"Error in $usedvprofile: the distance " + free_item(d) +
+                           " cm of triangle " + std::to_string(e) +
+                           " from dvorigin lies outside the profile file " +
+                           trim_right(s.dvfile)},
+                 1);
       }
     }
     m.munelem(e) = std::abs(v / f);
@@ -214,7 +221,7 @@ void nodeconstants(const Settings& s, Mesh& m) {
 
 // Lists every unassigned (-1) entry of the object node lists. A boundary
 // condition with such a node cannot be set, so the run stops after the list.
-void checkobjectnodes(std::ostream& out, const Mesh& m) {
+void checkobjectnodes(std::ostream& out, const Mesh& m, const std::string& meshfile) {
   say(out, "Checking the boundary condition!");
   bool missing = false;
   for (int k = 1; k <= m.nobject; ++k) {
@@ -230,7 +237,9 @@ void checkobjectnodes(std::ostream& out, const Mesh& m) {
     }
   }
   if (missing)
-    stop_run(out, {"Program stop: every node of a boundary object must be a mesh node"}, 1);
+    stop_run(out, {"Program stop: every node of a boundary object must be a mesh node",
+                   "The node lists above are those of the mesh file " + trim_right(meshfile)},
+             1);
 }
 
 // With $affinity the band offsets between regions come from the affinities,
@@ -380,7 +389,7 @@ void loadparameter(Simulation& sim) {
     else
       assignnode(s, m, i, k);
   }
-  if (firstbad != INT_MAX) uncovered(out, "The point", m.xnode(firstbad), m.ynode(firstbad));
+  if (firstbad != INT_MAX) uncovered(out, s, "The point", m.xnode(firstbad), m.ynode(firstbad));
 
   generationsource(sim);
 
@@ -405,7 +414,7 @@ void loadparameter(Simulation& sim) {
   }
   // A triangle without a region would keep no permittivity and no mobility.
   if (firstbad != INT_MAX)
-    uncovered(out, "The centre of triangle " + std::to_string(firstbad), m.xelem(firstbad),
+    uncovered(out, s, "The centre of triangle " + std::to_string(firstbad), m.xelem(firstbad),
               m.yelem(firstbad));
 
   if (s.randomizedr) randommaps(sim);
@@ -423,7 +432,7 @@ void loadparameter(Simulation& sim) {
   }
   checkoffsetsources(s, m, out);
   say(out, "Finish  loading material parameters");
-  checkobjectnodes(out, m);
+  checkobjectnodes(out, m, s.meshfilename);
   if (sim.structured.deformafter) deform(sim);
   for (int i = 1; i <= m.totalnode; ++i) m.dopextrasave(i) = m.dopextra(i);
 }

@@ -22,7 +22,9 @@ int grid_count(std::ostream& out, double q, int map, const char* what) {
     say(out, "random map generation error in map", map, ": the", what, "of", c,
         "points is too large, please increase p1 or decrease p3");
     say(out, "program stop");
-    stop_run(1);
+    stop_run(out, {"Error in $RandomizedR: map " + std::to_string(map) +
+                   " (its values p1 and p3) gives no grid that fits the mesh"},
+             1);
   }
   return static_cast<int>(c);
 }
@@ -46,12 +48,16 @@ void mapgeneration(RandomMapGrid& g, const MaterialSettings& s, const Mesh& mesh
   if (!(p3 > 0.0)) {
     say(out, "random map generation parameter error in p3, it should be > 0 ");
     say(out, "program stop");
-    stop_run(1);
+    stop_run(out, {"Error in $RandomizedR: value 3 (p3) of map " + std::to_string(map) + " is " +
+                   free_item(s.randommappar(3, map)) + ", it must be larger than 0"},
+             1);
   }
   if (!(p1 > 0.0)) {
     say(out, "random map generation parameter error in p1, it should be > 0 ");
     say(out, "program stop");
-    stop_run(1);
+    stop_run(out, {"Error in $RandomizedR: value 1 (p1) of map " + std::to_string(map) + " is " +
+                   free_item(s.randommappar(1, map)) + ", it must be larger than 0"},
+             1);
   }
   g.dx = g.dy = p1;
 

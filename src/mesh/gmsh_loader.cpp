@@ -73,10 +73,12 @@ void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
   }
 
   say(os, "read in the entities of triagular mesh");
+  m.elemfileline.allocate(g.ngmshtri);
   for (int t = 1; t <= g.ngmshtri; ++t) {
     const int e = g.gmshtris[t - 1];
     for (int i = 1; i <= 3; ++i) m.elemnode(i, t) = g.gmshorder(g.gmshelemnode(i, e));
     m.elemsurface(t) = g.gmshentity(e);
+    m.elemfileline(t) = g.gmshelemline(e);
   }
 
   // Boundary rows: every line group of the row's curve, in file order (the
@@ -97,9 +99,12 @@ void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
     }
     const std::string row = "$gmshlineboundary row " + std::to_string(b) + " (gmsh curve " +
                             std::to_string(bnd.gmshlinebnd(b)) + ")";
+    // A row whose curve has no line elements gives an empty object, which
+    // keeps the row's code: a contact that the sweep biases and that holds
+    // no node is refused when the sweep sets up its contacts.
     if (c.segments.empty())
-      stop_run(os, {"Error! " + row + " matches no line elements of the gmsh mesh file " + g.name},
-               1);
+      say(os, "Warning! " + row + " matches no line elements of the gmsh mesh file " + g.name +
+                  ": its object holds no node and no edge; the run goes on");
     for (int e : c.segments)
       for (int a = 1; a <= 2; ++a)
         if (g.gmshorder(g.gmshelemnode(a, e)) == -1)

@@ -33,9 +33,11 @@ struct GmshBoundaryRows {
 // Reads `meshfilename` (readgmsh) and fills the mesh: counts, allocatemesh,
 // xnode/ynode in cm, nodesurface, elemnode (vertex order of the file),
 // elemsurface, objectinfo, objectedge and objectnode (flbp allocated).
-// Prints the loader's console lines. A boundary row that matches no curve,
-// a curve with an end node on no triangle and a curve whose segments do not
-// form one chain stop the run.
+// Prints the loader's console lines. A boundary row that matches no curve
+// gives an empty object (lengths 0, the row's code) with a warning; a curve
+// with an end node on no triangle and a curve whose segments do not form one
+// chain stop the run. A curve written in several line groups (its segments
+// interrupted by another curve's) takes the segments of every group.
 void loadgmshmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
                   GmshBoundaryRows& boundary, int ntraplevel, int ntrapmemsweep);
 

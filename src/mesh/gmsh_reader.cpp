@@ -17,6 +17,7 @@
 #include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
+#include "mesh/row_text.hpp"
 
 namespace semitri {
 namespace {
@@ -81,13 +82,17 @@ class Reader {
                std::to_string(count) + " lines, the file holds " + std::to_string(left) +
                " more");
   }
-  // The section closes right after its counted rows: a row more than the
-  // count would otherwise be passed over without a word.
-  void section_ends(size_t i, const char* end, const char* what) {
-    if (i < lines_.size() && !opens(lines_[i], end))
-      bad_line(static_cast<int>(i) + 1,
-               std::string(what) + " line more than the count of its section, where $" +
-                   end + " is expected");
+  // After its counted rows a section closes; the lines before its end line
+  // are skipped (blank lines, remarks), but a line that reads fully as one
+  // more row of the section (`width` values or more) is a row that the
+  // count leaves out, which would otherwise be lost without a word.
+  void section_ends(size_t i, const char* end, const char* what, int width) {
+    for (; i < lines_.size() && !opens(lines_[i], end); ++i) {
+      if (!lines_[i].empty() && lines_[i][0] == '$') return;
+      if (reads_as_row(lines_[i], width))
+        bad_line(static_cast<int>(i) + 1,
+                 std::string(what) + " line more than the count of its section, before $" + end);
+    }
   }
   void mesh_format(size_t& i);
   void nodes(size_t& i);
@@ -107,7 +112,11 @@ void Reader::read(const std::string& filename) {
   g_.name = trim_right(filename);
   std::ifstream in;
   if (is_regular_file(g_.name)) in.open(g_.name, std::ios::binary);
-  if (!in.is_open()) stop_run(os_, {"Error! Cannot open the gmsh mesh file " + g_.name}, 1);
+  if (!in.is_open())
+    stop_run(os_, {"Error! Cannot open the gmsh mesh file " + g_.name,
+                   g_.name.empty() ? "The name line of $infile is blank"
+                                   : "The name is that of the line after $infile"},
+             1);
   for (std::string line; read_text_line(in, line, os_, "gmsh mesh " + g_.name,
                                         static_cast<long long>(lines_.size()) + 1);)
     lines_.push_back(std::move(line));
@@ -188,7 +197,7 @@ void Reader::nodes(size_t& i) {
     g_.gmshnodex(n) = x;
     g_.gmshnodey(n) = y;
   }
-  section_ends(i, "EndNodes", "a node");
+  section_ends(i, "EndNodes", "a node", 4);
 }
 
 void Reader::elements(size_t& i) {
@@ -226,7 +235,7 @@ void Reader::elements(size_t& i) {
     }
     raw_.push_back(r);
   }
-  section_ends(i, "EndElements", "an element");
+  section_ends(i, "EndElements", "an element", 5);
 }
 
 // Drops exact repeats (an element of two physical groups is written once per
@@ -292,6 +301,16 @@ void Reader::pass1() {
     say(os_, "warning,", g_.nduplicate,
         "element lines repeat an earlier element (an element of several physical groups);"
         " each element is kept once");
+  // Elements of other types are skipped; a triangle whose type was damaged
+  // would leave a hole in the device without a word.
+  int skipped = 0, first = 0;
+  for (int k = 1; k <= ne; ++k)
+    if (nodes_of_type(g_.gmshelemtype(k)) == 0 && skipped++ == 0) first = k;
+  if (skipped > 0)
+    say(os_, "warning,", skipped,
+        "element lines of types that are not read (the first, line " +
+            std::to_string(g_.gmshelemline(first)) + " of " + g_.name + ", has the type " +
+            std::to_string(g_.gmshelemtype(first)) + ") are skipped");
 }
 
 void Reader::pass2() {
@@ -310,7 +329,10 @@ void Reader::pass2() {
     if (nodes_of_type(type) == 0) continue;
     if (!raw_[k - 1].tags_ok) {
       say(os_, "Cannot read the file, stop " + std::to_string(type) + "!", k);
-      stop_run(1);
+      stop_run(os_, {"Error! Line " + std::to_string(g_.gmshelemline(k)) + " of the gmsh mesh file " +
+                     g_.name + ": an element of type " + std::to_string(type) + " with " +
+                     std::to_string(g_.gmshntags(k)) + " tags; only 2 or 3 tags can be read"},
+               1);
     }
     const int entity = g_.gmshentity(k);
     if (type == 2) {

@@ -35,6 +35,8 @@ struct Mesh {
   Array2<int> elemnode;          // (3, nelem)
   Array1<int> elemsurface;       // gmsh entity of each triangle
   Array1<int> nodesurface;       // gmsh entity of each node
+  Array1<int> elemfileline;      // line of the mesh file that gives each triangle, for
+                                 // messages (the file sources; empty otherwise)
   Array2<int> objectinfo;        // (3, nobject): node count, edge count, code
   Array1<double> elemarea;       // cm^2
   Array1<double> elemdet;        // signed doubled area

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
 #include "common/console.hpp"
@@ -31,9 +32,126 @@ class Problems {
 
 std::string str(long long v) { return std::to_string(v); }
 
+// A length in cm as micrometres, with six digits.
+std::string um(double cm) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", cm * 1e4);
+  return text;
+}
+
 uint64_t edge_key(int a, int b) {
   if (a > b) std::swap(a, b);
   return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+
+// A side of the mesh used by one triangle, from (x1, y1) to (x2, y2), with
+// its triangle on its left.
+struct BoundaryEdge {
+  double x1, y1, x2, y2;
+};
+
+// How a triangle is named in the messages: its number, its line in the mesh
+// file when the source keeps it, and its corners in micrometres.
+std::string triangle_name(const Mesh& m, int e) {
+  std::string s = "triangle " + str(e);
+  if (m.elemfileline.extent() == m.nelem && m.elemfileline(e) > 0)
+    s += " (line " + str(m.elemfileline(e)) + " of the file)";
+  s += " with the corners";
+  for (int v = 1; v <= 3; ++v) {
+    const int n = m.elemnode(v, e);
+    s += " (" + um(m.xnode(n)) + ", " + um(m.ynode(n)) + ")";
+  }
+  return s + " um";
+}
+
+// The triangles tile the device when the sum of their areas equals the area
+// that the boundary edges enclose. Directed with their triangles on the
+// left, the boundary edges wind once around every point that the triangles
+// cover once, and twice around a point that two triangles cover; the sum of
+// the areas is the integral of the winding number, the enclosed area the
+// measure of the points it winds around at least once. Both are taken over
+// vertical strips between the x values of the edge ends: inside a strip the
+// edges do not cross (on a sound mesh), so the covered length is linear in
+// x and its value at the middle of the strip is exact. Returns the problem
+// line naming the triangles around the largest overlap, or "" for a tiling.
+std::string tiling_fault(const Mesh& m, const std::vector<BoundaryEdge>& boundary) {
+  double total = 0.0;
+  for (int e = 1; e <= m.nelem; ++e) {
+    const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
+    total += 0.5 * std::abs((m.xnode(b) - m.xnode(a)) * (m.ynode(c) - m.ynode(a)) -
+                            (m.xnode(c) - m.xnode(a)) * (m.ynode(b) - m.ynode(a)));
+  }
+  struct Span {
+    double xa, ya, xb, yb;  // xa < xb
+    int dir;                // +1 when the edge runs towards larger x
+  };
+  std::vector<Span> spans;
+  std::vector<double> xs;
+  for (const BoundaryEdge& be : boundary) {
+    if (be.x1 == be.x2) continue;  // a vertical edge bounds no strip
+    if (be.x1 < be.x2)
+      spans.push_back({be.x1, be.y1, be.x2, be.y2, 1});
+    else
+      spans.push_back({be.x2, be.y2, be.x1, be.y1, -1});
+    xs.push_back(be.x1);
+    xs.push_back(be.x2);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.xa < r.xa; });
+  double enclosed = 0.0, worst = 0.0, worst_x = 0.0, worst_y = 0.0;
+  std::vector<int> active;
+  std::vector<std::pair<double, int>> cross;
+  size_t next = 0;
+  for (size_t k = 0; k + 1 < xs.size(); ++k) {
+    const double xa = xs[k], xb = xs[k + 1], xm = 0.5 * (xa + xb);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](int i) { return spans[static_cast<size_t>(i)].xb <= xa; }),
+                 active.end());
+    while (next < spans.size() && spans[next].xa <= xa) active.push_back(static_cast<int>(next++));
+    cross.clear();
+    for (int i : active) {
+      const Span& sp = spans[static_cast<size_t>(i)];
+      cross.emplace_back(sp.ya + (sp.yb - sp.ya) * (xm - sp.xa) / (sp.xb - sp.xa), sp.dir);
+    }
+    std::sort(cross.begin(), cross.end());
+    int wind = 0;
+    double covered = 0.0;
+    for (size_t j = 0; j < cross.size(); ++j) {
+      const double len = j > 0 ? cross[j].first - cross[j - 1].first : 0.0;
+      if (wind >= 1) covered += len;
+      if (wind >= 2 && len * (xb - xa) > worst) {
+        worst = len * (xb - xa);
+        worst_x = xm;
+        worst_y = 0.5 * (cross[j].first + cross[j - 1].first);
+      }
+      wind += cross[j].second;
+    }
+    enclosed += covered * (xb - xa);
+  }
+  if (!(total - enclosed > 1e-8 * total)) return "";
+  // The triangles that cover the middle of the largest overlap.
+  std::vector<int> over;
+  for (int e = 1; e <= m.nelem && over.size() < 3; ++e) {
+    const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
+    auto turn = [&](int p, int q) {
+      return (m.xnode(q) - m.xnode(p)) * (worst_y - m.ynode(p)) -
+             (m.ynode(q) - m.ynode(p)) * (worst_x - m.xnode(p));
+    };
+    const double d1 = turn(a, b), d2 = turn(b, c), d3 = turn(c, a);
+    if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0)) over.push_back(e);
+  }
+  std::string s = "the triangles do not tile the device: their areas add up to " +
+                  um(total * 1e4) + " um^2, the boundary edges enclose " +
+                  um(enclosed * 1e4) + " um^2";
+  if (worst > 0.0) {
+    s += "; at (" + um(worst_x) + ", " + um(worst_y) + ") um";
+    for (size_t i = 0; i < over.size(); ++i)
+      s += (i == 0 ? " " : " and ") + triangle_name(m, over[i]);
+    s += over.size() > 1 ? " overlap" : " overlaps another triangle";
+  }
+  return s;
 }
 
 }  // namespace
@@ -79,9 +197,11 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
   };
   std::vector<Side> sides;
   sides.reserve(static_cast<size_t>(ne) * 3);
+  bool tiling_ready = true;  // every triangle sound and no side folded
   for (int e = 1; e <= ne; ++e) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     if (!in_range(a) || !in_range(b) || !in_range(c)) {
+      tiling_ready = false;
       p.add("triangle " + str(e) + " has the node numbers " + str(a) + " " + str(b) + " " +
             str(c) + ", outside 1.." + str(nn));
       continue;
@@ -94,6 +214,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
     const double scale = std::max({x2 * x2 + y2 * y2, x3 * x3 + y3 * y3,
                                    (x3 - x2) * (x3 - x2) + (y3 - y2) * (y3 - y2)});
     if (!(std::abs(det) > 1e-12 * scale)) {
+      tiling_ready = false;
       p.add("triangle " + str(e) + " (nodes " + str(a) + " " + str(b) + " " + str(c) +
             ") has zero area");
       sides.push_back({edge_key(a, b), e, 0});
@@ -131,6 +252,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       for (size_t l = i; l < k; ++l)
         if (sides[k].third != 0 && sides[l].third != 0 &&
             side_of(sides[k]) == side_of(sides[l])) {
+          tiling_ready = false;
           const int a = static_cast<int>(sides[i].key >> 32);
           const int b = static_cast<int>(sides[i].key & 0xffffffffu);
           p.add("triangles " + str(sides[l].elem) + " and " + str(sides[k].elem) +
@@ -142,6 +264,23 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
   if (opt.every_node_used)
     for (int i = 1; i <= nn; ++i)
       if (!used[i]) p.add("node " + str(i) + " is a vertex of no triangle");
+  // With every side sound, the triangles must also tile the device: a
+  // triangle may overlap others without folding over a shared side.
+  if (tiling_ready) {
+    // The sides used by one triangle bound the device; each is directed so
+    // that its triangle lies on its left.
+    std::vector<BoundaryEdge> boundary;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      if ((i > 0 && sides[i - 1].key == sides[i].key) ||
+          (i + 1 < sides.size() && sides[i + 1].key == sides[i].key))
+        continue;
+      int a = static_cast<int>(sides[i].key >> 32), b = static_cast<int>(sides[i].key & 0xffffffffu);
+      if (side_of(sides[i]) < 0) std::swap(a, b);
+      boundary.push_back({m.xnode(a), m.ynode(a), m.xnode(b), m.ynode(b)});
+    }
+    const std::string overlap = tiling_fault(m, boundary);
+    if (!overlap.empty()) p.add(overlap);
+  }
 
   if (!lists_ok) return p.finish();
   auto is_edge = [&](uint64_t key) {
@@ -221,15 +360,19 @@ bool known_object_code(int code) {
   }
 }
 
-void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype) {
-  const std::string source = meshtype == 2   ? "the structured generator"
-                             : meshtype == 3 ? "the gmsh file"
-                                             : "the Set mesh file";
+void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype,
+                    const std::string& meshfilename) {
+  const std::string name = trim_right(meshfilename);
+  const std::string source = meshtype == 2   ? "the structured generator (setting file " + name + ")"
+                             : meshtype == 3 ? "the gmsh file " + name
+                                             : "the Set mesh file " + name;
   MeshCheckOptions options;
   options.every_node_used = meshtype == 2 || meshtype == 3;
   options.consistent_orientation = false;
   require_sound_mesh(os, mesh, options, source);
-  // A code no equation knows would silently leave a contact out.
+  // A code that no equation reads marks no contact and no thermal boundary.
+  // The structured generator makes its codes itself from the setting file,
+  // which must give known ones; a mesh file may carry codes of its own.
   for (int k = 1; k <= mesh.nobject; ++k) {
     const int code = mesh.objectinfo(3, k);
     if (known_object_code(code)) continue;
@@ -239,9 +382,13 @@ void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype) {
         : meshtype == 2 ? "object " + std::to_string(k) + " ($contact entry " +
                               std::to_string(k) + " of the mesh setting file)"
                         : "object " + std::to_string(k) + " (row 3 of #objectnumber)";
-    stop_run(os, {"Error! The " + object + " of " + source + " has the type code " +
-                  std::to_string(code) + ", which is no contact or boundary code"},
-             1);
+    if (meshtype == 2)
+      stop_run(os, {"Error! The " + object + " of " + source + " has the type code " +
+                    std::to_string(code) + ", which is no contact or boundary code"},
+               1);
+    say(os, "Warning! The " + object + " of " + source + " has the type code " +
+                std::to_string(code) + ", which no equation reads: the object is no contact "
+                "and no thermal boundary; the run goes on");
   }
   const std::vector<int> mixed = mixed_orientation(mesh);
   if (mixed.empty()) return;
@@ -256,6 +403,7 @@ void require_sound_mesh(std::ostream& os, const Mesh& mesh, const MeshCheckOptio
   if (problems.empty()) return;
   say(os, "Error! The mesh from " + source + " is not consistent:");
   for (const std::string& line : problems) say(os, line);
+  say(os, "The mesh from " + source + " cannot be used; the run stops");
   stop_run(1);
 }
 

@@ -28,6 +28,9 @@ struct MeshCheckOptions {
 //     orientation is consistent per surface (option);
 //   - no two triangles that share an edge lie on the same side of it (a
 //     folded mesh), and no edge is shared by more than two triangles;
+//   - the triangles tile the device: the sum of their areas equals the area
+//     that the boundary edges (those of one triangle) enclose, so no
+//     triangle overlaps another;
 //   - every object edge is an edge of some triangle;
 //   - each object's list lengths fit its arrays and equal its filled entries:
 //     the node list holds valid numbers up to its length and none after it,
@@ -42,14 +45,17 @@ std::vector<std::string> check_mesh(const Mesh& mesh, const MeshCheckOptions& op
 void require_sound_mesh(std::ostream& os, const Mesh& mesh, const MeshCheckOptions& options,
                         const std::string& source);
 
-// The check of every run, in every build: refuses (as require_sound_mesh)
-// what no solve can use, with consistent_orientation off; mixed orientation
-// within a surface is accepted and only warned about (the element routines
-// use the absolute area).
-// It also refuses an object type code that no contact, boundary or anchor
-// condition knows (see known_object_code). meshtype is that of $infile: 2
+// The check of every run, in every build: refuses (as require_sound_mesh,
+// naming the mesh file) what no solve can use, with consistent_orientation
+// off; mixed orientation within a surface is accepted and only warned about
+// (the element routines use the absolute area).
+// An object type code that no contact, boundary or anchor condition knows
+// (see known_object_code) marks no contact and no thermal boundary: a gmsh
+// or "Set mesh" file may carry one, with a warning naming the object; the
+// structured generator refuses it. meshtype is that of $infile: 2
 // structured, 3 gmsh, else "Set mesh" (whose nodes need not all be used).
-void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype);
+void check_run_mesh(std::ostream& os, const Mesh& mesh, int meshtype,
+                    const std::string& meshfilename);
 
 // The object type codes that some equation reads: 0 and 1 (no contact),
 // the gate, source and drain families, 5, 6, 8, 9, the Schottky boundaries

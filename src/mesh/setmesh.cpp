@@ -17,6 +17,7 @@
 #include "common/file_lines.hpp"
 #include "common/list_read.hpp"
 #include "common/stop.hpp"
+#include "mesh/row_text.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 
@@ -29,12 +30,41 @@ enum Section { kTotal, kNodeXY, kElementInd, kObjectNumber, kObjectNode, kSectio
 const char* const kHeader[kSections] = {"#totalnodes elements", "#meshnodexy",
                                         "#meshelementind", "#objectnumber", "#objectnode"};
 
+// A value of a row: an integer field (a node number, a count, a code) or a
+// real one (a coordinate).
+struct Field {
+  int* i = nullptr;
+  double* d = nullptr;
+  Field(int* p) : i(p) {}     // NOLINT: a row is written as a list of targets
+  Field(double* p) : d(p) {}  // NOLINT
+};
+
+// The lines of one read inside a section: the file's lines up to a line
+// that begins with "#", which opens the next section.
+class SectionLines : public LineSource {
+ public:
+  explicit SectionLines(FileLines& src) : src_(src) {}
+  bool next_line(std::string& line) override {
+    if (header_ || !src_.next_line(line)) return false;
+    if (!line.empty() && line[0] == '#') {
+      header_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool at_header() const { return header_; }
+
+ private:
+  FileLines& src_;
+  bool header_ = false;
+};
+
 class SetMeshReader {
  public:
-  SetMeshReader(std::ostream& os, Mesh& m, std::string name, std::istream& in, int ntraplevel,
-                int ntrapmemsweep)
-      : os_(os), m_(m), name_(std::move(name)), src_(in, os, "Set mesh " + name_), ntraplevel_(ntraplevel),
-        ntrapmemsweep_(ntrapmemsweep) {}
+  SetMeshReader(std::ostream& os, Mesh& m, std::string name, std::istream& in, double bytes,
+                int ntraplevel, int ntrapmemsweep)
+      : os_(os), m_(m), name_(std::move(name)), src_(in, os, "Set mesh " + name_), bytes_(bytes),
+        ntraplevel_(ntraplevel), ntrapmemsweep_(ntrapmemsweep) {}
 
   void read();
 
@@ -43,13 +73,15 @@ class SetMeshReader {
     return "Set mesh file " + name_ + ", section " + kHeader[s] + ", line " +
            std::to_string(src_.line_no);
   }
-  // One row of the section: every value on one line (blank lines passed
-  // over). A value left out, a null value or one that cannot be read stops
-  // the run naming the line: a row that comes up short must not borrow the
-  // values of the next row.
-  void row(Section s, std::span<const ListTarget> targets);
-  void row(Section s, std::initializer_list<ListTarget> targets) {
-    row(s, std::span<const ListTarget>(targets.begin(), targets.size()));
+  // One row of the section (`what` names it in messages): its values in
+  // free format over as many lines as they need, the rest of the last line
+  // skipped. A value left out, a null value, one that cannot be read, a
+  // fraction in an integer field, the end of the file and a line that opens
+  // the next section before the row is complete stop the run naming the
+  // file, the section, the row and the line.
+  void row(Section s, const std::string& what, std::span<const Field> fields);
+  void row(Section s, const std::string& what, std::initializer_list<Field> fields) {
+    row(s, what, std::span<const Field>(fields.begin(), fields.size()));
   }
   // A node number of the file (from 0) as a mesh node number (from 1).
   int node(Section s, int v) {
@@ -58,6 +90,16 @@ class SetMeshReader {
                      " is outside 0.." + std::to_string(m_.totalnode - 1)},
                1);
     return v + 1;
+  }
+  // Counts are checked against the length of the file before anything is
+  // sized from them: every value of a row takes a character and a
+  // separator at least.
+  void counts_fit(double values, const std::string& what) {
+    if (2.0 * values <= bytes_ + 1.0) return;
+    stop_run(os_, {"Error! " + where(kTotal) + ": " + what + " need at least " +
+                   free_item(2.0 * values - 1.0) + " characters of rows, the file holds " +
+                   free_item(bytes_)},
+             1);
   }
   void begin(Section s);
   void totals();
@@ -75,40 +117,50 @@ class SetMeshReader {
   Mesh& m_;
   std::string name_;
   FileLines src_;
+  double bytes_;  // length of the file
   int ntraplevel_, ntrapmemsweep_;
   bool seen_[kSections] = {false, false, false, false, false};
-  int after_ = -1;  // the section whose rows were just read, until other text comes
+  int after_ = -1;       // the section whose rows were just read, until other text comes
+  size_t row_width_ = 0;  // values of the last row of that section
 };
 
-void SetMeshReader::row(Section s, std::span<const ListTarget> targets) {
-  std::string line;
-  do {
-    if (!src_.next_line(line))
-      stop_run(os_, {"Error! The Set mesh file " + name_ + " ends inside the section " +
-                     kHeader[s]},
-               1);
-  } while (line.find_first_not_of(" \t") == std::string::npos);
-  constexpr int kUnsetInt = std::numeric_limits<int>::min();
-  for (const ListTarget& t : targets) {
-    if (int* const* i = std::get_if<int*>(&t)) **i = kUnsetInt;
-    if (double* const* d = std::get_if<double*>(&t))
-      **d = std::numeric_limits<double>::quiet_NaN();
-  }
-  const int status = list_read_row(line, targets);
+void SetMeshReader::row(Section s, const std::string& what, std::span<const Field> fields) {
+  std::vector<double> v(fields.size(), std::numeric_limits<double>::quiet_NaN());
+  std::vector<ListTarget> targets;
+  for (double& x : v) targets.emplace_back(&x);
+  SectionLines lines(src_);
+  const int status = list_read(lines, targets);
   if (status > 0)
     stop_run(os_, {"Error reading specification file. Please recheck.",
-                   where(s) + ": a value cannot be read"},
+                   where(s) + ": a value of " + what + " cannot be read"},
              1);
-  bool unset = status < 0;
-  for (const ListTarget& t : targets) {
-    if (int* const* i = std::get_if<int*>(&t)) unset = unset || **i == kUnsetInt;
-    if (double* const* d = std::get_if<double*>(&t)) unset = unset || !std::isfinite(**d);
+  if (status < 0 && lines.at_header())
+    stop_run(os_, {"Error! " + where(s) + ": " + what + " runs into this line, which opens a "
+                   "section, before its " + std::to_string(fields.size()) +
+                   " values are read (a value is missing)"},
+             1);
+  if (status < 0)
+    stop_run(os_, {"Error! The Set mesh file " + name_ + " ends inside the section " +
+                   kHeader[s] + ", in " + what},
+             1);
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const double x = v[k];
+    if (!std::isfinite(x))
+      stop_run(os_, {"Error! " + where(s) + ": " + what + " holds fewer than " +
+                     std::to_string(fields.size()) +
+                     " numbers (a value left out, empty or not finite)"},
+               1);
+    if (fields[k].d != nullptr) {
+      *fields[k].d = x;
+      continue;
+    }
+    // Node numbers, counts and codes are whole numbers: 1.5 is no node.
+    if (x != std::trunc(x) || std::abs(x) > std::numeric_limits<int>::max())
+      stop_run(os_, {"Error! " + where(s) + ": value " + std::to_string(k + 1) + " of " + what +
+                     ", " + free_item(x) + ", is no whole number of the integer range"},
+               1);
+    *fields[k].i = static_cast<int>(x);
   }
-  if (unset)
-    stop_run(os_, {"Error! " + where(s) + ": the line holds fewer than " +
-                   std::to_string(targets.size()) +
-                   " numbers (a value left out, empty or not finite)"},
-             1);
 }
 
 void SetMeshReader::begin(Section s) {
@@ -134,8 +186,10 @@ void SetMeshReader::read() {
     if (s == kSections) {  // text between sections
       const size_t first = line.find_first_not_of(" \t");
       if (first == std::string::npos) continue;
-      // A number right after a section's rows is a row more than it declared.
-      if (after_ >= 0 && std::strchr("0123456789+-.", line[first]) != nullptr)
+      // A line that reads as a row right after a section's rows is a row
+      // more than it declared; other text (a comment that begins with a
+      // digit among them) is skipped.
+      if (after_ >= 0 && reads_as_row(line, static_cast<int>(row_width_)))
         stop_run(os_, {"Error! " + where(static_cast<Section>(after_)) +
                        ": a row more than the counts of #totalnodes elements and "
                        "#objectnumber declare"},
@@ -144,6 +198,7 @@ void SetMeshReader::read() {
       continue;
     }
     begin(static_cast<Section>(s));
+    row_width_ = 0;
     switch (s) {
       case kTotal: totals(); break;
       case kNodeXY: node_xy(); break;
@@ -179,15 +234,21 @@ void SetMeshReader::read() {
 
 void SetMeshReader::totals() {
   int n = 0, e = 0, k = 0;
-  row(kTotal, {&n, &e, &k});
+  row(kTotal, "the row of the counts", {&n, &e, &k});
+  row_width_ = 3;
   write_record(os_, "('total nodes = ',I6,', total elements = ',I6,', total objects = ',I3)",
                {n, e, k});
   if (n > kMaxNode) {
     say(os_, "Error! totalnode is larger than maxnode ", kMaxNode);
-    stop_run(1);
+    stop_run(os_, {where(kTotal) + ": the node count " + std::to_string(n) + " is above " +
+                   std::to_string(kMaxNode)},
+             1);
   }
   if (n < 0 || e < 0 || k < 0)
     stop_run(os_, {"Error! " + where(kTotal) + ": a negative count"}, 1);
+  counts_fit(3.0 * n + 3.0 * e + 3.0 * k,
+             "the " + std::to_string(n) + " nodes, " + std::to_string(e) + " triangles and " +
+                 std::to_string(k) + " objects");
   allocatemesh(os_, m_, n, e, k, ntraplevel_, ntrapmemsweep_);
 }
 
@@ -198,7 +259,7 @@ void SetMeshReader::node_xy() {
   for (int r = 1; r <= m_.totalnode; ++r) {
     int i = 0;
     double x = 0, y = 0;
-    row(kNodeXY, {&i, &x, &y});
+    row(kNodeXY, "node row " + std::to_string(r), {&i, &x, &y});
     const int n = node(kNodeXY, i);
     if (given[static_cast<size_t>(n)])
       stop_run(os_, {"Error! " + where(kNodeXY) + ": node " + std::to_string(i) +
@@ -215,9 +276,10 @@ void SetMeshReader::element_ind() {
   std::vector<std::array<int, 3>> seen;  // sorted vertices, triangle
   seen.reserve(static_cast<size_t>(m_.totalelem));
   std::vector<int> line_of(static_cast<size_t>(m_.totalelem) + 1, 0);
+  m_.elemfileline.allocate(m_.totalelem);
   for (int t = 1; t <= m_.totalelem; ++t) {
     int a = 0, b = 0, c = 0;
-    row(kElementInd, {&a, &b, &c});
+    row(kElementInd, "triangle row " + std::to_string(t), {&a, &b, &c});
     m_.elemnode(1, t) = node(kElementInd, a);
     m_.elemnode(2, t) = node(kElementInd, b);
     m_.elemnode(3, t) = node(kElementInd, c);
@@ -225,7 +287,9 @@ void SetMeshReader::element_ind() {
     std::sort(v.begin(), v.end());
     seen.push_back(v);
     line_of[static_cast<size_t>(t)] = src_.line_no;
+    m_.elemfileline(t) = src_.line_no;
   }
+  row_width_ = 3;
   // A triangle given twice (in any vertex order) overlaps itself.
   std::vector<int> order(seen.size());
   for (size_t t = 0; t < order.size(); ++t) order[t] = static_cast<int>(t);
@@ -247,12 +311,15 @@ void SetMeshReader::element_ind() {
 void SetMeshReader::object_number() {
   say(os_, "read in the object number");
   const int nk = m_.totalobject;
+  const char* const rows[3] = {"row 1 (the node-list lengths)", "row 2 (the edge-list lengths)",
+                               "row 3 (the type codes)"};
   for (int r = 1; r <= 3; ++r) {
-    std::vector<ListTarget> t;
+    std::vector<Field> t;
     for (int k = 1; k <= nk; ++k) t.emplace_back(&m_.objectinfo(r, k));
-    if (nk > 0) row(kObjectNumber, t);
+    if (nk > 0) row(kObjectNumber, rows[r - 1], t);
     print_row(r);
   }
+  row_width_ = static_cast<size_t>(nk);
   for (int k = 1; k <= nk; ++k)
     m_.objectorigin[static_cast<size_t>(k - 1)] = {
         m_.objectinfo(3, k), "object " + std::to_string(k) + " of the Set mesh file " + name_};
@@ -261,13 +328,23 @@ void SetMeshReader::object_number() {
       stop_run(os_, {"Error! " + where(kObjectNumber) + ": object " + std::to_string(k) +
                      " has a negative node or edge count"},
                1);
+  // The edge and node lines of the objects must fit in the file.
+  double listed = 0.0;
+  for (int k = 1; k <= nk; ++k) listed += 2.0 * m_.objectinfo(2, k) + m_.objectinfo(1, k);
+  if (2.0 * listed > bytes_ + 1.0)
+    stop_run(os_, {"Error! " + where(kObjectNumber) + ": the node and edge lists of the " +
+                   std::to_string(nk) + " objects need at least " + free_item(2.0 * listed - 1.0) +
+                   " characters of rows, the file holds " + free_item(bytes_)},
+             1);
   int longest = 0;
   for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(2, k));
   allocate_object_edges(os_, m_, longest);
   for (int k = 1; k <= nk; ++k)
     for (int j = 1; j <= m_.objectinfo(2, k); ++j) {
       int p = 0, q = 0;
-      row(kObjectNumber, {&p, &q});
+      row(kObjectNumber, "edge " + std::to_string(j) + " of object " + std::to_string(k),
+          {&p, &q});
+      row_width_ = 2;
       m_.objectedge(1, j, k) = node(kObjectNumber, p);
       m_.objectedge(2, j, k) = node(kObjectNumber, q);
     }
@@ -282,7 +359,8 @@ void SetMeshReader::object_node() {
     say(os_, m_.objectinfo(1, k));
     for (int d = 1; d <= m_.objectinfo(1, k); ++d) {
       int v = 0;
-      row(kObjectNode, {&v});
+      row(kObjectNode, "node " + std::to_string(d) + " of object " + std::to_string(k), {&v});
+      row_width_ = 1;
       m_.objectnode(d, k) = node(kObjectNode, v);
     }
     say(os_, object_node_or_none(m_, 1, k), object_node_or_none(m_, 2, k),
@@ -296,6 +374,8 @@ void readsetmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
                  int ntraplevel, int ntrapmemsweep) {
   const std::string name = trim_right(meshfilename);
   std::error_code ec;
+  if (name.empty())
+    stop_run(os, {" Cannot find the Set mesh file ", "The name line of $infile is blank"}, 1);
   if (!std::filesystem::exists(name, ec))
     stop_run(os, {" Cannot find the Set mesh file " + name}, 1);
   std::ifstream in;
@@ -304,7 +384,8 @@ void readsetmesh(std::ostream& os, Mesh& mesh, const std::string& meshfilename,
     say(os, "Open Input Mesh File Fails", pad(meshfilename, 200));
     stop_run(1);
   }
-  SetMeshReader(os, mesh, name, in, ntraplevel, ntrapmemsweep).read();
+  const double bytes = static_cast<double>(std::filesystem::file_size(name, ec));
+  SetMeshReader(os, mesh, name, in, ec ? 0.0 : bytes, ntraplevel, ntrapmemsweep).read();
 }
 
 void readsetmesh(Simulation& sim) {

@@ -45,8 +45,38 @@ pardisohandle* kept_handle(Systems& s, int id) {
   return nullptr;
 }
 
+// Which equation a system number solves, and the deck values that most
+// often make it singular or not finite.
+std::string system_cause(int id) {
+  switch (id) {
+    case 0: case 1:
+      return "It is the Poisson equation: check the dielectric constants of $parameters "
+             "(columns 4 and 5), the doping and the contacts of the mesh (codes of "
+             "$gmshlineboundary or of the mesh file)";
+    case 2:
+      return "It is the electron continuity equation: check the electron mobility and lifetime "
+             "of $parameters, the recombination cards and the contacts of the mesh";
+    case 3:
+      return "It is the hole continuity equation: check the hole mobility and lifetime of "
+             "$parameters, the recombination cards and the contacts of the mesh";
+    case 4:
+      return "It is the heat equation: check the thermal conductivities of $thermaldiff and the "
+             "heat sinks (code 98) or heat-exchange boundaries (code 99) of the mesh";
+    case 5:
+      return "It is the pulse-mode Poisson equation of $ifpulsemode: check the dielectric "
+             "constants of $parameters";
+    case 6: case 7:
+      return "It is the landscape ($landscape2D) or the exciton ($2Dexcitonpar) equation: check "
+             "the effective masses of $parameters or the exciton values of $2Dexcitonpar";
+    default:
+      return "It is a system of the transient of $solvetimestep2D: check its time steps and the "
+             "dielectric constants of $parameters";
+  }
+}
+
 [[noreturn]] void not_solved(std::ostream& out, int id) {
-  stop_run(out, {free_line("Linear system", id, "is not solved; the run stops").substr(1)});
+  stop_run(out, {free_line("Linear system", id, "is not solved; the run stops").substr(1),
+                 system_cause(id)});
 }
 
 void check_set_up(std::ostream& out, const sprsmatrix& a, const Array1<double>* rhs,

@@ -28,9 +28,15 @@ void applyinverse(std::ostream& out, int n, const double* a, double* x, const do
     int status = 0;
     handle.pattern = SparsePattern::analyse(n, ia, ja, status);
     say(out, "Reordering completed ... ");
-    if (!handle.pattern) stop_run(out, {"The following ERROR was detected: " + free_item(status)});
+    if (!handle.pattern)
+      stop_run(out, {"The following ERROR was detected: " + free_item(status),
+                     "Error! the ordering of the matrix of the Arnoldi bound-state solve "
+                     "($solveeigenvalue) failed"});
     status = handle.factors.factorise(handle.pattern, a, false);
-    if (status != 0) stop_run(out, {"The following ERROR was detected: " + free_item(status)});
+    if (status != 0)
+      stop_run(out, {"The following ERROR was detected: " + free_item(status),
+                     "Error! the factorisation of the matrix of the Arnoldi bound-state solve "
+                     "($solveeigenvalue) failed: check the effective masses of $parameters"});
     say(out, "Number of nonzeros in factors = ",
         static_cast<long long>(handle.factors.factor_entries()));
     say(out, "Number of factorization MFLOPS = ",

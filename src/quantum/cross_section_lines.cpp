@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <string>
 
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
@@ -146,6 +148,35 @@ void check_probe_depth(Simulation& sim) {
     stop_run(sim.out, {"Error in $useschrodn: the probe depth " + free_item(s.schrodnpar[3]) +
                        " cm lies outside the cross-section line, which runs from 0 to " +
                        free_item(s.schrodnpar[1]) + " cm below its first point, Program stop"});
+}
+
+void check_line_range(Simulation& sim) {
+  const Settings& s = sim.settings;
+  const Mesh& mesh = sim.mesh;
+  if (!s.useschrodn && !s.outputwave) return;
+  const std::string card = s.useschrodn ? "$useschrodn" : "$outputwave";
+  const LineGrid g = line_grid(s);
+  const LineColumns columns(mesh);
+  double last_x = std::numeric_limits<double>::quiet_NaN();
+  for (const AnchorLine& line : anchor_lines(mesh)) {
+    if (line.x == last_x) continue;  // one column per x
+    last_x = line.x;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (int node : columns.nodes_at(line.x)) {
+      lo = std::min(lo, mesh.ynode(node));
+      hi = std::max(hi, mesh.ynode(node));
+    }
+    // The line runs from g.y(1) down to g.y(n); each of its points takes
+    // its values between two nodes of the column.
+    if (g.y(1) <= hi && g.y(g.n) >= lo) continue;
+    say(sim.out, "error out of range when interoplate v,Ef,and m0 in calwave2, program stop");
+    stop_run(sim.out,
+             {"Error in " + card + ": the cross-section line of object " +
+              std::to_string(line.object) + " at x = " + free_item(line.x) + " cm runs from y = " +
+              free_item(g.y(1)) + " down to y = " + free_item(g.y(g.n)) +
+              " cm, and the mesh nodes at that x lie from y = " + free_item(hi) + " down to y = " +
+              free_item(lo) + " cm: the line must lie inside the mesh, Program stop"});
+  }
 }
 
 void calwave2(Simulation& sim, double, double, double) {

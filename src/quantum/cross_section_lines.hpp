@@ -93,4 +93,11 @@ void calwave2(Simulation& sim, double vg, double vs, double vd);
 // once the deck is read.
 void check_probe_depth(Simulation& sim);
 
+// The set-up check of the cross-section lines ($useschrodn, $outputwave),
+// before the first bias point: the line of every anchor node must run
+// inside the mesh nodes of its column, where its values are interpolated.
+// A line that leaves the mesh stops the run naming the card and the line's
+// coordinates.
+void check_line_range(Simulation& sim);
+
 }  // namespace semitri

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -149,10 +150,15 @@ bool read_ints(const std::string& row, int* first, int n) {
   return true;
 }
 
-// Reads n reals from the start of a row; false when they are not all there.
+// Reads n reals from the start of a row; false when they are not all there
+// (a slash or a null value in their place leaves a value untaken).
 bool read_reals(const std::string& row, double* first, int n) {
   if (n <= 0) return true;
-  return list_read_row(row, list_targets(first, n)) == 0;
+  for (int i = 0; i < n; ++i) first[i] = std::numeric_limits<double>::quiet_NaN();
+  if (list_read_row(row, list_targets(first, n)) != 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::isnan(first[i])) return false;
+  return true;
 }
 
 class Reader {
@@ -309,6 +315,14 @@ class Reader {
       case Kind::text:
         if (!value_line(c, line)) fail(c);
         p.rcwaoutname = line.substr(0, 200);
+        // Every result file is named from this base: a blank one would give
+        // files named "_x.dat" and the like.
+        if (trim_right(p.rcwaoutname).find_first_not_of(" \t") == std::string::npos)
+          stop_run(out_,
+                   {c.failure, "Error! The value line of " + name_of(c) + " (card at line " +
+                                   std::to_string(card_line_) + " of the RCWA parameter file " +
+                                   name_ + ") is blank: the result files need a base name"},
+                   1);
         break;
       case Kind::int_list: {
         const int n = count(c.size, p);
@@ -385,7 +399,12 @@ RcwaParams read_rcwa_params(std::ostream& out, const std::string& name_in) {
   say(out, "Here");
   std::ifstream in;
   if (is_regular_file(name)) in.open(name);
-  if (!in.is_open()) stop_run(out, {"Open Input File Fails"}, 1);
+  if (!in.is_open())
+    stop_run(out, {"Open Input File Fails",
+                   name.empty() ? "The name of the RCWA parameter file (the line after "
+                                  "$call2DRCWA) is blank"
+                                : "Error! Cannot open the RCWA parameter file " + name},
+             1);
 
   RcwaParams p;
   FileLines src(in, out, name);

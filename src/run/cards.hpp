@@ -7,6 +7,7 @@
 namespace semitri {
 
 struct Simulation;
+struct Settings;
 
 using CardHandler = void (*)(DeckReader&, Simulation&);
 
@@ -103,6 +104,9 @@ void card_timeevolve(DeckReader& rd, Simulation& sim);
 void card_usechannelavet(DeckReader& rd, Simulation& sim);
 void card_heatiterative(DeckReader& rd, Simulation& sim);
 void card_thermaldiff(DeckReader& rd, Simulation& sim);
+// The ceiling of $maxTlimit must lie above the operating temperature; the
+// card checks it when $opertemp came before, the end of the deck otherwise.
+void check_maxtlimit(std::ostream& out, const Settings& s);
 
 // Cards: material parameters.
 void card_assignparbyfunc(DeckReader& rd, Simulation& sim);

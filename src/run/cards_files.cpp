@@ -24,6 +24,14 @@ void echo_name(std::ostream& out, const char* label, const std::string& name) {
            1);
 }
 
+// A name line that holds a card word is the next card, not a name: taken
+// as the name it would be lost as a card.
+void refuse_card_as_name(DeckReader& rd, const std::string& name, const char* what) {
+  if (find_card(pad(name, kLineWidth)) != nullptr)
+    refuse_value(rd, std::string("the line of the ") + what + " holds the card " +
+                         name.substr(0, 40) + "; the name is missing");
+}
+
 }  // namespace
 
 void card_infile(DeckReader& rd, Simulation& sim) {
@@ -39,10 +47,16 @@ void card_makemesh(DeckReader& rd, Simulation& sim) {
   Settings& s = sim.settings;
   rd.name_line(ReadKind::unkept, s.meshfilename);
   rd.read(ReadKind::unkept, {&s.meshtype});
-  rd.name_line(ReadKind::status, s.outfilename);
+  const int st = rd.name_line(ReadKind::status, s.outfilename);
   echo_name(rd.out, "Input file is ", s.meshfilename);
   echo_name(rd.out, "output file tag is ", s.outfilename);
   say(rd.out, s.meshtype);
+  // The two mesh files are named from this base, as the result files are
+  // from that of $outfile.
+  if (st < 0) refuse_value(rd, "the deck ends before the line of the output base name");
+  if (s.outfilename.find_first_not_of(" \t") == std::string::npos)
+    refuse_value(rd, "the line of the output base name is blank");
+  refuse_card_as_name(rd, s.outfilename, "output base name");
   rd.markers.meshfile = true;
   meshgeneration(sim);
   writeresults(sim, -3, 0.0, 0.0, 0.0, 0.0, 0);
@@ -78,13 +92,15 @@ void card_outfile(DeckReader& rd, Simulation& sim) {
 }
 
 void card_initial(DeckReader& rd, Simulation& sim) {
-  rd.name_line(ReadKind::status, sim.settings.initialfile);
+  const int st = rd.name_line(ReadKind::status, sim.settings.initialfile);
   echo_name(rd.out, "Input file is ", sim.settings.initialfile);
+  if (st == 0) refuse_card_as_name(rd, sim.settings.initialfile, "initial-field file name");
 }
 
 void card_call2drcwa(DeckReader& rd, Simulation& sim) {
   sim.settings.call2drcwa = true;
   rd.name_line(ReadKind::nostatus, sim.settings.rcwafilename);
+  refuse_card_as_name(rd, sim.settings.rcwafilename, "RCWA parameter file name");
 }
 
 void card_only2drcwa(DeckReader&, Simulation& sim) {
@@ -137,8 +153,9 @@ void card_yend(DeckReader& rd, Simulation& sim) {
 }
 
 void card_fermitable(DeckReader& rd, Simulation& sim) {
-  rd.name_line(ReadKind::status, sim.settings.fermitablefile);
+  const int st = rd.name_line(ReadKind::status, sim.settings.fermitablefile);
   say(rd.out, "Using the specified fermi table", pad(sim.settings.fermitablefile, 200));
+  if (st == 0) refuse_card_as_name(rd, sim.settings.fermitablefile, "Fermi table name");
 }
 
 void card_iffermiboltzman(DeckReader& rd, Simulation& sim) {

@@ -106,7 +106,12 @@ void card_usespecgen(DeckReader& rd, Simulation& sim) {
   // A count that cannot be converted keeps the old one and leaves the
   // failed status to the row check of the first profile.
   rd.row_values(count_err, 0, {&s.nspecgen});
-  if (s.nspecgen < 1) stop_run(rd.out, {"error number of $usespecgen region number"}, 1);
+  if (s.nspecgen < 1)
+    stop_run(rd.out, {"error number of $usespecgen region number",
+                      "Error in $usespecgen (deck line " + std::to_string(rd.line_no) +
+                          "): the profile number " + std::to_string(s.nspecgen) +
+                          " must be at least 1"},
+             1);
   // Each profile takes one row of the deck: a count far beyond any deck is
   // a typing error, not a table to allocate.
   if (s.nspecgen > kMaxDeckRows)

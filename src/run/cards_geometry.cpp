@@ -86,10 +86,27 @@ void card_gmshsurfparameter(DeckReader& rd, Simulation& sim) {
     stop_with(rd, " You must set the gmsh surface number before setting $ranges, Program Stop");
   const int st = rd.read(ReadKind::status, {&s.ngmshsurf});
   if (st == 0) refuse_negative_count(rd, s.ngmshsurf);
-  s.gmshsurfid.allocate(std::max(0, s.ngmshsurf));
-  if (st != 0) return;
+  // The gmsh surfaces are regions 1 to ngmshsurf of the region tables.
+  if (st == 0 && rd.markers.totalregion && s.ngmshsurf > s.ntotalregion)
+    stop_with(rd, "Error in " + rd.card + " (deck line " + std::to_string(rd.line_no) +
+                      "): the gmsh surface number " + std::to_string(s.ngmshsurf) +
+                      " is larger than the total region number " +
+                      std::to_string(s.ntotalregion) + ", Program stop");
+  if (st != 0) {
+    s.gmshsurfid.allocate(std::max(0, s.ngmshsurf));
+    return;
+  }
+  // The table grows with the rows read: every row is a deck line, so a
+  // count that the deck cannot hold never sizes a table.
   const RowError err = row_error_for("$gmshsurfparameter", 2);
-  for (int j = 1; j <= s.ngmshsurf; ++j) gmsh_row(rd, err, j, {&s.gmshsurfid(j)});
+  std::vector<int> id;
+  for (int j = 1; j <= s.ngmshsurf; ++j) {
+    int v = 0;
+    gmsh_row(rd, err, j, {&v});
+    id.push_back(v);
+  }
+  s.gmshsurfid.allocate(s.ngmshsurf);
+  for (int j = 1; j <= s.ngmshsurf; ++j) s.gmshsurfid(j) = id[static_cast<size_t>(j - 1)];
 }
 
 void card_gmshlineboundary(DeckReader& rd, Simulation& sim) {
@@ -97,13 +114,27 @@ void card_gmshlineboundary(DeckReader& rd, Simulation& sim) {
   const int st = rd.read(ReadKind::status, {&s.ngmshlinebnd});
   if (st == 0) refuse_negative_count(rd, s.ngmshlinebnd);
   const int n = std::max(0, s.ngmshlinebnd);
+  if (st != 0) {
+    s.gmshlinebnd.allocate(n);
+    s.gmshlinecode.allocate(n);
+    s.gmshlinework.allocate(n);
+    return;
+  }
+  // The tables are sized once their rows are read (see $gmshsurfparameter).
+  const RowError err = row_error_for("$gmshlineboundary", 2);
+  std::vector<std::pair<int, int>> rows;
+  for (int b = 1; b <= n; ++b) {
+    int curve = 0, code = 0;
+    gmsh_row(rd, err, b, {&curve, &code});
+    rows.emplace_back(curve, code);
+  }
   s.gmshlinebnd.allocate(n);
   s.gmshlinecode.allocate(n);
   s.gmshlinework.allocate(n);
-  if (st != 0) return;
-  const RowError err = row_error_for("$gmshlineboundary", 2);
-  for (int b = 1; b <= s.ngmshlinebnd; ++b)
-    gmsh_row(rd, err, b, {&s.gmshlinebnd(b), &s.gmshlinecode(b)});
+  for (int b = 1; b <= n; ++b) {
+    s.gmshlinebnd(b) = rows[static_cast<size_t>(b - 1)].first;
+    s.gmshlinecode(b) = rows[static_cast<size_t>(b - 1)].second;
+  }
 }
 
 void card_triregionnumber(DeckReader& rd, Simulation& sim) {

@@ -31,6 +31,15 @@ void card_thermaldiff(DeckReader& rd, Simulation& sim) {
     // table held.
     write_record(rd.out, "(2(ES14.5E3,1X))", {s.thermalcond(i), s.heatcapacity(i)});
     if (st != 0) rd.row_error(err, i);
+    // A conductivity of 0 leaves the heat system singular, a negative one
+    // turns the heat flow against the temperature gradient; the heat
+    // capacity is the coefficient of the time derivative.
+    if (!(s.thermalcond(i) > 0.0) || !(s.heatcapacity(i) > 0.0)) {
+      say(rd.out, "Error in $thermaldiff (deck line " + std::to_string(rd.line_no) + "), region",
+          i, ": the thermal conductivity", s.thermalcond(i), "and the heat capacity",
+          s.heatcapacity(i), "must both be larger than 0, Program stop");
+      stop_run(1);
+    }
   }
   s.thermaldiff = true;
 }
@@ -110,6 +119,17 @@ void card_maxtlimit(DeckReader& rd, Simulation& sim) {
     say(rd.out, "Error in $maxTlimit: the maximum temperature must be positive, Program stop");
     stop_run(1);
   }
+  rd.markers.maxtlimit = true;
+  // A ceiling at or below the operating temperature clips every heated node
+  // to it (the end of the deck checks a $opertemp that comes later).
+  if (rd.markers.opertemp) check_maxtlimit(rd.out, sim.settings);
+}
+
+void check_maxtlimit(std::ostream& out, const Settings& s) {
+  if (s.maxtlimit > s.opertemp) return;
+  say(out, "Error in $maxTlimit: the maximum temperature", s.maxtlimit,
+      "K must be above the operation temperature", s.opertemp, "K of $opertemp, Program stop");
+  stop_run(1);
 }
 
 void card_heatsource(DeckReader& rd, Simulation& sim) {
@@ -120,6 +140,13 @@ void card_heatsource(DeckReader& rd, Simulation& sim) {
       "With Step", s.heatpowerstep);
   s.heatsource = true;
   if (st > 0) return;
+  // The powers run from the start to the stop value: a negative one would
+  // draw heat out of the device window.
+  if (!(s.heatpowerstart >= 0.0) || !(s.heatpowerstop >= 0.0)) {
+    say(rd.out, "Error in $heatsource: the power densities from", s.heatpowerstart, "to",
+        s.heatpowerstop, "(W/cm) must not be negative, Program stop");
+    stop_run(1);
+  }
   // The sweep runs count_steps((stop - start + step)/step) power values: the
   // step must be non-zero, point from start towards stop and give a count
   // that fits an integer.

@@ -122,7 +122,9 @@ void card_parameters(DeckReader& rd, Simulation& sim) {
       fault = "th The dielectric constant z should be larger than 0";
     if (fault != nullptr) {
       say(rd.out, "In the ", i, fault);
-      stop_run(1);
+      stop_run(rd.out, {"Error in $parameters: row " + std::to_string(i) + " (region " +
+                        std::to_string(i) + ", deck line " + std::to_string(rd.line_no) + ")"},
+               1);
     }
     s.dielectric(1, i) *= kEps0;
     s.dielectric(2, i) *= kEps0;

@@ -70,7 +70,11 @@ std::ifstream open_profile(std::ostream& out, const std::string& card,
 void check_ev_layout(std::ostream& out, const std::string& card, int npoint, int type,
                      int split) {
   if (type == 3 && (npoint < split || npoint < 2))
-    stop_run(out, {"readpar error in readin evprofile, filetype=3"}, 1);
+    stop_run(out, {"readpar error in readin evprofile, filetype=3",
+                   "Error in " + card + ": file type 3 needs at least 2 rows and the split row " +
+                       std::to_string(split) + " within the " + std::to_string(npoint) +
+                       " rows"},
+             1);
   if (type < 1 || type > 3)
     card_fault(out, card, "the e-v file type " + std::to_string(type) + " is not 1, 2 or 3");
   if (npoint < 1)

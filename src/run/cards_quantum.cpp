@@ -72,6 +72,27 @@ void card_2dexcitonpar(DeckReader& rd, Simulation& sim) {
     for (int k = 1; k <= n; ++k) v.emplace_back(s.excitonpar(k, i));
     write_record(rd.out, "(ES14.5E3,3(1X,ES14.5E3))", v);
     if (st != 0) rd.row_error(err_values, i);
+    // The diffusion coefficient, the decay rate and the quench coefficient
+    // are not negative (a negative rate makes a negative density), and a
+    // region with neither diffusion nor decay gives its nodes empty rows.
+    const double d = s.excitonpar(1, i), k1 = s.excitonpar(2, i), k2 = s.excitonpar(3, i);
+    if (!(d >= 0.0) || !(k1 >= 0.0) || !(k2 >= 0.0) || !(d + k1 > 0.0)) {
+      say(rd.out, "Error in $2Dexcitonpar (deck line " + std::to_string(rd.line_no) + "), region",
+          i, ": the diffusion coefficient", d, ", the decay rate", k1,
+          "and the quench coefficient", k2,
+          "must not be negative, and the diffusion coefficient or the decay rate must be "
+          "larger than 0, Program stop");
+      stop_run(1);
+    }
+  }
+  // With no decay anywhere the excitons have no loss and no steady state
+  // (every boundary is closed).
+  bool decays = false;
+  for (int i = 1; i <= s.ntotalregion; ++i) decays = decays || s.excitonpar(2, i) > 0.0;
+  if (s.ntotalregion > 0 && !decays) {
+    say(rd.out, "Error in $2Dexcitonpar: the decay rate (value 2) is 0 in every region, so the "
+                "excitons have no steady state, Program stop");
+    stop_run(1);
   }
 }
 

@@ -42,7 +42,9 @@ void card_totalregion(DeckReader& rd, Simulation& sim) {
   if (st == 0 && (s.ntotalregion < 1 || s.ntotalregion > kMaxRegion))
     stop_run(rd.out,
              {"Error, the total region number must lie between 1 and " +
-              std::to_string(kMaxRegion) + ", Program stop"},
+                  std::to_string(kMaxRegion) + ", Program stop",
+              "Error in $totalregion (deck line " + std::to_string(rd.line_no) + "): the count is " +
+                  std::to_string(s.ntotalregion)},
              1);
   create_region_tables(s, s.ntotalregion);
 }

@@ -275,7 +275,9 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
     rd.read_row(kRowBuffer, ReadKind::status);
     if (rd.status != 0) {
       say(rd.out, "The missed layer is ", i);
-      stop_run(1);
+      stop_run(rd.out, {"Error in $Withionmove: the deck ends before region row " +
+                        std::to_string(i) + " of the ion table"},
+               1);
     }
     row_values_nostatus(rd, err_region, i, {&s.ionregtype(i)});
     const int type = s.ionregtype(i);

@@ -193,7 +193,11 @@ void card_gaussiantraps(DeckReader& rd, Simulation& sim) {
   s.gaussiantraps = true;
   read_count_line(rd, "$gaussiantraps", s.ngausstrap);
   if (s.ngausstrap != 1 && s.ngausstrap != 2)
-    stop_run(rd.out, {"error number of gaussiantrap levels"}, 1);
+    stop_run(rd.out, {"error number of gaussiantrap levels",
+                      "Error in $gaussiantraps (deck line " + std::to_string(rd.line_no) +
+                          "): the level number " + std::to_string(s.ngausstrap) +
+                          " must be 1 or 2"},
+             1);
   // A second card replaces the tables of the first.
   create_gauss_tables(s, s.ntotalregion, s.ngausstrap);
 

@@ -18,6 +18,7 @@ namespace semitri {
 struct DeckMarkers {
   bool totalregion = false;
   bool opertemp = false;
+  bool maxtlimit = false;     // $maxTlimit
   bool gatebarrier = false;   // $Schottky
   bool gatebias = false;
   bool drainbias = false;

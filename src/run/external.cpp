@@ -13,7 +13,9 @@ namespace semitri {
 void callparametermod(std::ostream& out) {
   stop_run(out,
            {"You should not call zorv.exe to run parameter_mod module. You should use "
-            "zorv-dyna.exe to run it."},
+            "zorv-dyna.exe to run it.",
+            "The card $assignparbyfunc asks for this outside module, which this build does not "
+            "contain"},
            1);
 }
 
@@ -21,7 +23,9 @@ void callgeneration(std::ostream& out, double, double, double, double& rate, int
   rate = 0.0;
   stop_run(out,
            {"You should not call 2D-zorv.exe to run callgeneration. You should use "
-            "2D-zorv-dyna.exe to run it."},
+            "2D-zorv-dyna.exe to run it.",
+            "The card $usegenfunc asks for this outside module, which this build does not "
+            "contain"},
            1);
 }
 
@@ -30,7 +34,9 @@ void callspecgeneration(std::ostream& out, int nnode, std::span<double> rate) {
   for (size_t i = 0; i < n; ++i) rate[i] = 0.0;
   stop_run(out,
            {"You should not call 2D-zorv.exe  to run callspecgeneration. You should use "
-            "2D-zorv-dyna.exe to run it."},
+            "2D-zorv-dyna.exe to run it.",
+            "The cards $usegenfunc and $usegenspecfunc ask for this outside module, which this "
+            "build does not contain"},
            1);
 }
 
@@ -44,13 +50,18 @@ void emunfunc(std::ostream& out, int, double, double, double, double, double) {
 }
 
 void emupfunc(std::ostream& out, int, double, double, double, double, double) {
-  stop_run(out, {"You should call the system default module!"}, 1);
+  stop_run(out, {"You should call the system default module!",
+                 "The card $useemupfunc asks for an outside hole mobility module, which this "
+                 "build does not contain"},
+           1);
 }
 
 void updatetaunp(std::ostream& out) {
   stop_run(out,
            {"you called the system's update-taunp function, but you should use "
-            "2D-zorv-dyna.exe file"},
+            "2D-zorv-dyna.exe file",
+            "The card $usedynataunrfunc asks for this outside module, which this build does not "
+            "contain"},
            1);
 }
 

@@ -70,7 +70,10 @@ void readgenfile(std::ostream& out, const std::string& genfile, int gentype,
   const std::string name = trim_right(genfile);
   std::error_code ec;
   if (name.empty() || !std::filesystem::is_regular_file(name, ec))
-    stop_run(out, {"Can not find the input file of generation."}, 1);
+    stop_run(out, {"Can not find the input file of generation.",
+                   name.empty() ? "The name line of $usegenfile is blank"
+                                : "Error in $usegenfile: there is no file " + name},
+             1);
   if (!(genvalues[2] > 0.0))
     genfile_fault(out, name,
                   "the wavelength " + free_item(genvalues[2]) + " m must be positive");

@@ -5,10 +5,38 @@
 #include "common/console.hpp"
 #include "common/stop.hpp"
 #include "mesh/mesh_check.hpp"
+#include "quantum/cross_section_lines.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 
 namespace semitri {
+
+namespace {
+
+// Counts of the deck that size per-node work of the solvers, checked
+// against the mesh before anything is sized from them: a state of the bound
+// states or the cavity is a vector over the mesh nodes (there are no more
+// states than nodes), and a cross-section line takes its values from the
+// nodes of one mesh column.
+void check_counts_against_mesh(Simulation& sim) {
+  const Settings& s = sim.settings;
+  const int nn = sim.mesh.nnode;
+  if (s.eigensetting && (s.solveeigenvalue || s.solvecavitymode) &&
+      (s.neigel > nn || s.neighole > nn))
+    stop_run(sim.out, {"Error in $eigensetting: the state numbers " + std::to_string(s.neigel) +
+                       " and " + std::to_string(s.neighole) + " are more than the " +
+                       std::to_string(nn) + " nodes of the mesh, Program stop"},
+             1);
+  if ((s.useschrodn || s.outputwave) && s.nschpoint > nn)
+    stop_run(sim.out, {std::string("Error in ") + (s.useschrodn ? "$useschrodn" : "$outputwave") +
+                       ": the point number " + std::to_string(s.nschpoint) +
+                       " of a cross-section line is more than the " + std::to_string(nn) +
+                       " nodes of the mesh it is taken from, Program stop"},
+             1);
+  check_line_range(sim);
+}
+
+}  // namespace
 
 Stages default_stages() {
   Stages st;
@@ -28,7 +56,8 @@ Stages default_stages() {
   st.biassweep = biassweep;
   // Every build checks the mesh that the source produced.
   st.meshcheck = [](Simulation& sim) {
-    check_run_mesh(sim.out, sim.mesh, sim.settings.meshtype);
+    check_run_mesh(sim.out, sim.mesh, sim.settings.meshtype, sim.settings.meshfilename);
+    check_counts_against_mesh(sim);
   };
   return st;
 }

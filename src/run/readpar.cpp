@@ -13,6 +13,7 @@
 #include "quantum/cross_section_lines.hpp"
 #include "rcwa/rcwa_driver.hpp"
 #include "run/card_table.hpp"
+#include "run/cards.hpp"
 #include "run/deck_reader.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
@@ -53,39 +54,45 @@ void convert_geometry(Settings& s) {
   }
 }
 
-void check_sweep_step(std::ostream& out, const char* name, double start, double stop,
-                      double step) {
+void check_sweep_step(std::ostream& out, const char* name, const char* card, double start,
+                      double stop, double step) {
   const std::string v(name);
+  const std::string where = std::string("The sweep of ") + card + " runs from " +
+                            free_item(start) + " to " + free_item(stop) + " in steps of " +
+                            free_item(step);
   if (std::abs(step) < 1e-10) {
     say(out, "The " + v + " step ", step,
         " is too small, The program will go infinit loop, Stop");
-    stop_run(1);
+    stop_run(out, {where}, 1);
   }
   if ((stop - start) * step < 0) {
     say(out, "The sign of " + v + " step is different from " + v + "stop-" + v +
                  "start, The program will go infinit loop, Stop");
-    stop_run(1);
+    stop_run(out, {where}, 1);
   }
 }
 
 void mandatory_checks(std::ostream& out, const Settings& s, const DeckMarkers& m) {
-  auto need = [&](bool seen, const char* what) {
-    if (!seen) stop_run(out, {std::string("Error, you forgot to setup the ") + what}, 1);
+  auto need = [&](bool seen, const char* what, const char* card) {
+    if (!seen)
+      stop_run(out, {std::string("Error, you forgot to setup the ") + what,
+                     std::string("The deck has no card ") + card},
+               1);
   };
-  need(m.totalregion, "total region number");
-  need(m.opertemp, "operation temperature");
-  need(m.gatebarrier, "gate Schottky barrier");
-  need(m.gatebias, "gate bias");
-  check_sweep_step(out, "vg", s.vgstart, s.vgstop, s.vgstep);
-  need(m.drainbias, "drain bias");
-  check_sweep_step(out, "vd", s.vdstart, s.vdstop, s.vdstep);
-  need(m.sourcebias, "source bias");
-  need(m.meshfile, "mesh file name");
-  need(m.outfile, "output filename");
+  need(m.totalregion, "total region number", "$totalregion");
+  need(m.opertemp, "operation temperature", "$opertemp");
+  need(m.gatebarrier, "gate Schottky barrier", "$Schottky");
+  need(m.gatebias, "gate bias", "$gatebias");
+  check_sweep_step(out, "vg", "$gatebias", s.vgstart, s.vgstop, s.vgstep);
+  need(m.drainbias, "drain bias", "$drainbias");
+  check_sweep_step(out, "vd", "$drainbias", s.vdstart, s.vdstop, s.vdstep);
+  need(m.sourcebias, "source bias", "$sourcebias");
+  need(m.meshfile, "mesh file name", "$infile (or $makemesh, $checkmesh)");
+  need(m.outfile, "output filename", "$outfile");
   if (m.ranges) {
-    need(m.parameters, "parameters");
+    need(m.parameters, "parameters", "$parameters");
   } else if (s.ntotalregion - s.ngmshsurf - s.ntriregion > 0) {
-    need(false, "ranges");
+    need(false, "ranges", "$ranges for the regions that are no gmsh surface and no shape");
   }
 }
 
@@ -186,6 +193,7 @@ void read_deck(Simulation& sim, std::istream& in) {
               std::to_string(failed_line) + "): its values are missing"},
              1);
   mandatory_checks(sim.out, s, rd.markers);
+  if (rd.markers.maxtlimit) check_maxtlimit(sim.out, s);
   check_heat_bias_tags(sim);
   // The gmsh surfaces and the shape regions take region numbers from the
   // first and from the last region on; together they cannot be more.
@@ -215,7 +223,9 @@ void read_deck(Simulation& sim, std::istream& in) {
   // gap and no permittivity, and the run would stop later on a contact level
   // with a misleading message.
   if (!rd.markers.parameters && !s.assignparbyfunc)
-    stop_run(sim.out, {"Error, you forgot to setup the parameters"}, 1);
+    stop_run(sim.out, {"Error, you forgot to setup the parameters",
+                       "The deck has no card $parameters"},
+             1);
 
   const int slices = s.doealloyfluc ? 2 * std::max(0, s.ntotalregion) : 1;
   sim.statistics.fermitab.allocate(kFermiRows, 4, Bounds(0, slices));

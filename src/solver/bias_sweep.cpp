@@ -71,7 +71,9 @@ void post_point_steps(Simulation& sim, double vd, double vg, double vs, bool fil
     fillpoisson(sim, -2);
     int status = 0;
     solvelinearsystem(sim, 5, status);
-    if (status != 0) stop_run(sim.out, {"Error! the pulse-mode Poisson system was not solved"});
+    if (status != 0)
+      stop_run(sim.out, {"Error! the pulse-mode Poisson system was not solved",
+                         "It is the Poisson system of $ifpulsemode"});
   }
   if (s.thermaldiff && s.heatsolvebytime && s.timeevolve && s.heatiterative)
     electrothermal_after_point(sim, vd, vg, vs);
@@ -114,7 +116,12 @@ void sweep_start(Simulation& sim) {
   if (count_poisson_contact_nodes(mesh) == 0)
     stop_run(sim.out, {"Error! the device has no contact for the Poisson equation: no mesh "
                        "object of a gate, source, drain, base, reference or mid-gap code holds "
-                       "a node. Check the object codes of the mesh."});
+                       "a node. Check the object codes of the mesh.",
+                       "The mesh is that of " + trim_right(s.meshfilename) +
+                           " ($infile); its object codes come from " +
+                           (s.meshtype == 3   ? "$gmshlineboundary"
+                            : s.meshtype == 2 ? "$contact of the setting file"
+                                              : "row 3 of #objectnumber")});
   if (s.maxiter < 1)
     stop_run(sim.out, {"Error! the iteration limit $maxiter must be at least 1"});
   heat_setup(sim);

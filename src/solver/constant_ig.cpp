@@ -88,9 +88,17 @@ void search_step(Simulation& sim, double ig) {
   // the final bisection the target is known to be reachable: no check there.
   if (st.constigscan) {
     if (d > 0.0 && (i0 >= n || (measured(n) && cur(n) < target)))
-      stop_run(sim.out, {"The setting of dV ranges cannot find the solution U"});
+      stop_run(sim.out, {"The setting of dV ranges cannot find the solution U",
+                         "Error in $useconstIg: the trial gate offsets from " +
+                             free_item(s.constigvstart) + " to " + free_item(s.constigvstop) +
+                             " V give no gate current up to the target " + free_item(target) +
+                             " A"});
     if (d < 0.0 && (i0 <= 1 || (measured(1) && cur(1) > target)))
-      stop_run(sim.out, {"The setting of dV ranges cannot find the solution D"});
+      stop_run(sim.out, {"The setting of dV ranges cannot find the solution D",
+                         "Error in $useconstIg: the trial gate offsets from " +
+                             free_item(s.constigvstart) + " to " + free_item(s.constigvstop) +
+                             " V give no gate current down to the target " + free_item(target) +
+                             " A"});
   }
   if (s.constigtol > std::abs(d / ig)) {
     st.constigmet = true;

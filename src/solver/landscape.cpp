@@ -95,7 +95,9 @@ double solve_landscape(Simulation& sim, const std::vector<double>& v, double s, 
   solvelinearsystem(sim, 6, status);
   if (status != 0)
     stop_run(sim.out, {free_line("Error! the", carrier, "landscape system could not be solved "
-                                 "(status", status, ")").substr(1)});
+                                 "(status", status, ")").substr(1),
+                       "The landscape of $landscape2D takes the effective masses of $parameters "
+                       "and the band-edge shift of $landshiftEcv"});
   // A u that is not positive has no landscape 1/u: the mesh does not
   // resolve the decay of u where W is large (for example in an insulator).
   // With $landscapeDOS such a landscape would enter the densities and the

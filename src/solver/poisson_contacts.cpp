@@ -217,12 +217,16 @@ double contactneutrallevel(Simulation& sim, int i) {
   if (!std::isfinite(m.dopnode(i)) || !std::isfinite(m.dopextra(i)) ||
       !std::isfinite(m.dopenergy(i)))
     stop_run(sim.out, {"Error! the doping of contact node " + std::to_string(i) +
-                       " is not a finite number"});
+                       " is not a finite number",
+                       "It comes from region " + std::to_string(m.noderegion(i)) +
+                           " of $parameters (columns 1, 2 and 11)"});
   const double level = neutral_level(sim, i);
   if (!std::isfinite(level))
     stop_run(sim.out, {"Error! no charge-neutral contact level at node " + std::to_string(i) +
                        " (region " + std::to_string(sim.mesh.noderegion(i)) +
-                       "): the fixed charge outweighs the ionised dopants"});
+                       "): the fixed charge outweighs the ionised dopants",
+                       "Check the doping and the fixed charge of that region in $parameters "
+                       "(columns 1 and 11)"});
   return level;
 }
 

@@ -66,6 +66,18 @@ int window_telement_sum(const Simulation& sim, double& sum) {
   return count;
 }
 
+namespace {
+
+// The device temperature: the mean triangle temperature of the device
+// window. A window with no triangle inside leaves it as it was.
+void set_device_temperature(Simulation& sim) {
+  double sum = 0.0;
+  const int count = window_telement_sum(sim, sum);
+  if (count > 0) sim.settings.devicetemp = sum / sp(count);
+}
+
+}  // namespace
+
 void heatsolve(Simulation& sim) {
   Settings& s = sim.settings;
   Mesh& m = sim.mesh;
@@ -76,13 +88,13 @@ void heatsolve(Simulation& sim) {
   clip_nodes(sim, s.maxtlimit);
   element_temperatures(sim);
   if (s.thermaldiff && s.heatiterative) updatethermaldos(sim);
-  double sum = 0.0;
-  const int count = window_telement_sum(sim, sum);
-  // A window with no triangle inside leaves the device temperature as it was.
-  if (count > 0) s.devicetemp = sum / sp(count);
+  set_device_temperature(sim);
   say(sim.out, "average T =", s.devicetemp);
 }
 
+// The bias sweep keeps its temperatures at or below 500 K. The device
+// temperature is taken again from the temperatures the sweep keeps, so that
+// it and the maximum of the summary rows come from one state.
 void relaxed_heat_solve(Simulation& sim) {
   Systems& sys = sim.systems;
   HeatRelaxation& h = sim.state.heat;
@@ -106,6 +118,7 @@ void relaxed_heat_solve(Simulation& sim) {
   h.drift = moved > 0.0;
   h.last = sys.tlattice;
   element_temperatures(sim);
+  set_device_temperature(sim);
   updatethermaldos(sim);
   say(sim.out, "Finsihed solving thermal equations. ");
 }
@@ -118,6 +131,7 @@ void heat_after_point(Simulation& sim) {
   heatsolve(sim);
   clip_nodes(sim, kRelaxedLimit);
   element_temperatures(sim);
+  set_device_temperature(sim);
   updatethermaldos(sim);
   say(sim.out, "Finsihed solving thermal equations. ");
   say(sim.out, "Heat solve finished");

@@ -17,9 +17,9 @@ void heatsolve(Simulation& sim);
 
 // Inside the bias-point iteration: heatsolve, then every node
 // min(500, 0.1 new + 0.9 old) with the single-precision weights, the element
-// means, the band parameters and "Finsihed solving thermal equations. ".
-// Records in state.heat what the point's convergence and the damping of the
-// next Newton step read.
+// means, devicetemp again from them, the band parameters and "Finsihed
+// solving thermal equations. ". Records in state.heat what the point's
+// convergence and the damping of the next Newton step read.
 void relaxed_heat_solve(Simulation& sim);
 
 // The relaxed lattice temperature of the point has settled: the change that
@@ -29,8 +29,10 @@ void relaxed_heat_solve(Simulation& sim);
 bool relaxed_temperature_settled(const Simulation& sim);
 
 // After a converged bias point: heatsolve, every node at most 500 K, the
-// element means, the band parameters, "Finsihed solving thermal equations. "
-// and "Heat solve finished".
+// element means, devicetemp again from them (so the device temperature and
+// the maximum of the summary rows come from the same, clipped state), the
+// band parameters, "Finsihed solving thermal equations. " and "Heat solve
+// finished".
 void heat_after_point(Simulation& sim);
 
 // Every node and triangle and devicetemp back at opertemp, band parameters

@@ -24,9 +24,14 @@ void heatsweep(Simulation& sim) {
   sys.idiag.allocate(m.nnode);
   sprsgetdiag(sim.out, sys.sprspoisson, sys.idiag);
   sys.tlattice.fill(s.opertemp);
+  // Without the heat equation there is nothing to sweep: the run that was
+  // asked for a heat sweep did none, and says so.
   if (!s.thermaldiff) {
     sys.idiag.deallocate();
-    return;
+    stop_run(sim.out, {"Error! $heatsource asks for the heat-only power sweep, which solves the "
+                       "heat equation of $thermaldiff, and the deck has no $thermaldiff card: "
+                       "nothing is computed and no file is written. Program stop"},
+             1);
   }
   heat_setup(sim);
   // The deck reader checked the count and that every power has a tag of its

@@ -26,13 +26,13 @@ int transient_contact_family(int code) {
 void contactcurrentntime(Simulation& sim, const Array1<double>& phi) {
   const TransientState& tr = sim.transient;
   const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
-  contact_row_sums(sim, 1, phi, tr.lumpedn, transient_contact_family);
+  contact_row_sums(sim, 1, phi, tr.lumpedn, transient_contact_family, &tr.heatedn);
 }
 
 void contactcurrentptime(Simulation& sim, const Array1<double>& phi) {
   const TransientState& tr = sim.transient;
   const TransientBias bias(sim, tr.fillvgate, tr.fillvsource, tr.fillvdrain);
-  contact_row_sums(sim, 2, phi, tr.lumpedp, transient_contact_family);
+  contact_row_sums(sim, 2, phi, tr.lumpedp, transient_contact_family, &tr.heatedp);
 }
 
 }  // namespace semitri

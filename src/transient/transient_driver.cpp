@@ -199,6 +199,8 @@ void start_transient_state(Simulation& sim) {
   tr.recomb.clear();
   tr.lumpedn.clear();
   tr.lumpedp.clear();
+  tr.heatedn = HeatedRows();
+  tr.heatedp = HeatedRows();
   sim.mesh.trapoccsave = sim.mesh.trapocc;
 }
 
@@ -300,7 +302,9 @@ void transientsolve(Simulation& sim) {
       }
       if (std::abs(dt) < sp(1e-30)) {
         say(sim.out, "dt=0, program stop", k, dt);
-        stop_run(1);
+        stop_run(sim.out, {"Error in $solvetimestep2D: segment " + std::to_string(k) +
+                           " has no time step"},
+                 1);
       }
     } while (end >= t);
   }

@@ -9,6 +9,7 @@
 
 #include "common/array.hpp"
 #include "transport/recombination.hpp"
+#include "transport/terminal_currents.hpp"
 
 namespace semitri {
 
@@ -59,6 +60,10 @@ struct TransientState {
   // present-level fill of each carrier (per unit Slotboom value), for the
   // terminal currents.
   std::vector<double> lumpedn, lumpedp;
+  // The rows of the last fill of each carrier at the nodes of triangles whose
+  // vertices are at other temperatures than the triangle (none after an
+  // isothermal sweep), for the terminal currents.
+  HeatedRows heatedn, heatedp;
 };
 
 }  // namespace semitri

@@ -257,7 +257,9 @@ void raise_mobility_fault(std::ostream& out, const MobilityFault& f) {
     case MobilityFault::nan_field:
       stop_run(out,
                {"In the useemu funciton, electric field is nan. The program should be crashed! "
-                "stop"},
+                "stop",
+                "The field-velocity table of $useevprofile or $useevversusT was looked up with a "
+                "field that is not a number in triangle " + std::to_string(f.elem)},
                1);
     case MobilityFault::electron_function:
       emunfunc(out, f.elem, f.field1, f.field2, f.temperature, f.x, f.y);

@@ -287,7 +287,9 @@ TEST(LoadParameter, UncoveredNodeStopsNamingTheFirstOne) {
             "The point at (  7.50000E-005 ,   0.00000E+000) (unit cm) is not covered by the "
             "range setting\n"
             " Please go back to the range setting to make sure you covered the whole mesh "
-            "area\n");
+            "area\n"
+            " The regions of $ranges, $triranges and $gmshsurfparameter in the deck leave this "
+            "point of the mesh (none.msh) in no region\n");
 }
 
 TEST(LoadParameter, UncoveredTriangleCentreStopsNamingTheTriangle) {

@@ -124,16 +124,20 @@ TEST(RandomMap, GridIsBuiltOnceAtTheFirstNode) {
 TEST(RandomMap, ParameterStops) {
   const Mesh m = small_mesh();
   const std::string p3 =
-      " random map generation parameter error in p3, it should be > 0 \n program stop\n";
+      " random map generation parameter error in p3, it should be > 0 \n program stop\n"
+      " Error in $RandomizedR: value 3 (p3) of map 1 is ";
   const std::string p1 =
-      " random map generation parameter error in p1, it should be > 0 \n program stop\n";
+      " random map generation parameter error in p1, it should be > 0 \n program stop\n"
+      " Error in $RandomizedR: value 1 (p1) of map 1 is ";
+  const std::string tail = ", it must be larger than 0\n";
   struct Case {
     int mode;
     double p1, p3;
     std::string console;  // empty: no stop
   };
   const Case cases[] = {
-      {1, 0.1, 0.0, p3}, {1, -1.0, -1.0, p3}, {1, 0.0, 0.2, p1},
+      {1, 0.1, 0.0, p3 + "0" + tail}, {1, -1.0, -1.0, p3 + "-1" + tail},
+      {1, 0.0, 0.2, p1 + "0" + tail},
       {2, 0.0, 0.0, ""}, {3, -1.0, -1.0, ""},
   };
   for (const Case& c : cases) {

@@ -286,6 +286,24 @@ TEST(GmshLoader, BoundaryRowCases) {
               (std::vector<std::string>{" read in the object number", "", "", ""}));
     EXPECT_EQ(problems_of(m), "");
   }
+  {  // A row whose curve has no line elements: an empty object that keeps
+     // the row's code, a warning naming the row, and the run goes on.
+    Mesh m;
+    GmshBoundaryRows rows{{3, 1}, {42, 4}};
+    const Outcome o = load(m, f.path(), rows);
+    ASSERT_FALSE(o.stopped()) << o.console;
+    EXPECT_EQ(count_lines_with(o.console, " Warning! $gmshlineboundary row 2 (gmsh curve 42) "
+                                          "matches no line elements of the gmsh mesh file " +
+                                              f.path() +
+                                              ": its object holds no node and no edge; the "
+                                              "run goes on"),
+              1);
+    EXPECT_EQ(m.objectinfo(1, 2), 0);
+    EXPECT_EQ(m.objectinfo(2, 2), 0);
+    EXPECT_EQ(m.objectinfo(3, 2), 4);
+    EXPECT_EQ(rows.gmshlinework(2), 0);
+    EXPECT_EQ(problems_of(m), "");
+  }
   struct Stop {
     std::pair<int, int> row;
     std::vector<std::string> last_lines;
@@ -293,10 +311,6 @@ TEST(GmshLoader, BoundaryRowCases) {
       {{6, 1},
        {" error, ncount > boundary node number",
         " the segments of $gmshlineboundary row 2 (gmsh curve 6) do not form one chain"}},
-      {{42, 1},
-       {" Error! $gmshlineboundary row 2 (gmsh curve 42) matches no line elements of the gmsh "
-        "mesh file " +
-        f.path()}},
       {{10, 1},
        {" Error! $gmshlineboundary row 2 (gmsh curve 10): the line element at line 24 of " +
         f.path() + " ends at node 7, which is on no triangle"}},

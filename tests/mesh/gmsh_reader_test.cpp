@@ -115,6 +115,13 @@ TEST(GmshReader, TagCountsAndOtherSectionsAndTypes) {
   EXPECT_EQ(order_of(g), (std::vector<int>{1, 5, 6, 4, 2, 3}));
   // The quadrangle and the second-order elements break the triangle run.
   EXPECT_EQ(count_lines_with(o.console, "#212"), 1);
+  // The two second-order elements are skipped with one warning naming the
+  // first of them.
+  EXPECT_EQ(count_lines_with(o.console, " warning, 2 element lines of types that are not read "
+                                        "(the first, line 23 of "),
+            1)
+      << o.console;
+  EXPECT_EQ(count_lines_with(o.console, ", has the type 8) are skipped"), 1) << o.console;
 }
 
 TEST(GmshReader, TriangleGroupsAndTheirWarning) {
@@ -216,10 +223,11 @@ TEST(GmshReader, DamagedFilesStopNamingTheFileAndLine) {
   struct Case {
     std::string what, text, message;
   } cases[] = {
+      // The reader's own line, then the line that names the file and line.
       {"triangle with 4 tags", replace("2 2 101 7 1 6 4", "2 4 101 7 0 0 1 6 4"),
-       " Cannot read the file, stop 2! 2\n"},
+       "Cannot read the file, stop 2! 2\n Error! Line 16 of the gmsh mesh file "},
       {"line with 1 tag", msh_text(kStripNodes, {"1 1 3 1 5", "2 2 1 7 1 5 6"}),
-       " Cannot read the file, stop 1! 1\n"},
+       "Cannot read the file, stop 1! 1\n Error! Line 15 of the gmsh mesh file "},
       {"no triangles (second order)",
        msh_text(kStripNodes, {"8 2 0 3 1 2 5", "9 2 0 7 1 2 3 5 6 4"}),
        "holds no 3-node triangles"},
@@ -258,6 +266,24 @@ TEST(GmshReader, DamagedFilesStopNamingTheFileAndLine) {
   const Outcome o = capture([&](std::ostream& os) { readgmsh(os, g, "/no/such/file.msh"); });
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.console.find("/no/such/file.msh"), std::string::npos);
+}
+
+// Lines outside a section's own lines are skipped, also before the lines
+// that close the sections: blank lines and remarks read as before; a line
+// that reads fully as a further row is still refused (above).
+TEST(GmshReader, BlankAndRemarkLinesBeforeTheSectionEndsAreSkipped) {
+  const std::string strip = msh_text(kStripNodes, kStripTriangles);
+  std::string t = strip;
+  t.replace(t.find("$EndNodes"), 9, "\n   \nnodes end here: 6 of them\n$EndNodes");
+  t.replace(t.find("$EndElements"), 12, "\n4 triangles\n$EndElements");
+  GmshFile plain, g;
+  ASSERT_FALSE(read_text(strip, plain).stopped());
+  const Outcome o = read_text(t, g);
+  ASSERT_FALSE(o.stopped()) << o.console;
+  EXPECT_EQ(g.ngmshnode, 6);
+  EXPECT_EQ(g.ngmshtri, 4);
+  EXPECT_EQ(order_of(g), order_of(plain));
+  EXPECT_EQ(g.gmshelemnode.vec(), plain.gmshelemnode.vec());
 }
 
 TEST(GmshReader, NodeCountIsTheFirstEightColumns) {

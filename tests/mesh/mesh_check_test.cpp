@@ -66,6 +66,13 @@ TEST(MeshCheck, EachDamageIsReported) {
       {"third triangle on an edge",
        [](Mesh& m) { m.elemnode(1, 3) = 1, m.elemnode(2, 3) = 3, m.elemnode(3, 3) = 5; },
        "the mesh folds over itself"},
+      // Node 6 moved into the square: triangle 3 lies over triangles 1 and 2
+      // without sharing a side with them, so no side folds.
+      {"overlap without a shared side", [](Mesh& m) { m.xnode(6) = 0.5e-4, m.ynode(6) = 0.8e-4; },
+       "the triangles do not tile the device: their areas add up to 1.4 um^2, the boundary "
+       "edges enclose 1.26667 um^2; at (0.75, 0.533333) um triangle 1 (line 11 of the file) "
+       "with the corners (0, 0) (1, 0) (1, 1) um and triangle 3 (line 13 of the file) with the "
+       "corners (1, 0) (0.5, 0.8) (2, 0) um overlap"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,33 +86,48 @@ TEST(MeshCheck, EachDamageIsReported) {
 }
 
 // The check of every run: a mesh of mixed orientation within a surface runs
-// with a warning, a folded one stops naming its source.
+// with a warning, a folded one stops naming its file, an object code that no
+// equation reads is a warning in a mesh file and a stop in the structured
+// generator.
 TEST(MeshCheck, RunCheckWarnsOnMixedOrientationAndStopsOnAFold) {
   Mesh mixed = sound_mesh();
   std::swap(mixed.elemnode(2, 2), mixed.elemnode(3, 2));
   const test::Outcome w =
-      capture([&](std::ostream& os) { check_run_mesh(os, mixed, 3); });
+      capture([&](std::ostream& os) { check_run_mesh(os, mixed, 3, "d.msh  "); });
   EXPECT_FALSE(w.stopped()) << w.console;
-  EXPECT_EQ(w.console, " Warning! The mesh from the gmsh file has 1 triangles oriented against the "
-                       "first triangle of their surface, the first is triangle 2; the run "
-                       "goes on\n");
+  EXPECT_EQ(w.console, " Warning! The mesh from the gmsh file d.msh has 1 triangles oriented "
+                       "against the first triangle of their surface, the first is triangle 2; "
+                       "the run goes on\n");
 
   Mesh folded = sound_mesh();
   folded.xnode(4) = 0.9e-4, folded.ynode(4) = 0.2e-4;
   const test::Outcome f =
-      capture([&](std::ostream& os) { check_run_mesh(os, folded, 3); });
+      capture([&](std::ostream& os) { check_run_mesh(os, folded, 3, "d.msh"); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_NE(f.console.find("Error! The mesh from the gmsh file is not consistent:"),
+  EXPECT_NE(f.console.find("Error! The mesh from the gmsh file d.msh is not consistent:"),
             std::string::npos);
+  EXPECT_EQ(test::lines_of(f.console).back(),
+            " The mesh from the gmsh file d.msh cannot be used; the run stops");
 
   Mesh coded = sound_mesh();
-  coded.objectinfo(3, 1) = 7;  // an anchor code: accepted
-  EXPECT_FALSE(capture([&](std::ostream& os) { check_run_mesh(os, coded, 1); }).stopped());
-  coded.objectinfo(3, 1) = 13;
-  const test::Outcome c = capture([&](std::ostream& os) { check_run_mesh(os, coded, 3); });
+  coded.objectinfo(3, 1) = 7;  // an anchor code
+  EXPECT_EQ(capture([&](std::ostream& os) { check_run_mesh(os, coded, 1, "a.set"); }).console, "");
+  coded.objectinfo(3, 1) = 10;
+  const test::Outcome g = capture([&](std::ostream& os) { check_run_mesh(os, coded, 3, "d.msh"); });
+  EXPECT_FALSE(g.stopped());
+  EXPECT_EQ(g.console, " Warning! The object 1 (row 1 of $gmshlineboundary) of the gmsh file "
+                       "d.msh has the type code 10, which no equation reads: the object is no "
+                       "contact and no thermal boundary; the run goes on\n");
+  const test::Outcome t = capture([&](std::ostream& os) { check_run_mesh(os, coded, 1, "a.set"); });
+  EXPECT_FALSE(t.stopped());
+  EXPECT_NE(t.console.find("(row 3 of #objectnumber) of the Set mesh file a.set has the type "
+                           "code 10"),
+            std::string::npos);
+  const test::Outcome c = capture([&](std::ostream& os) { check_run_mesh(os, coded, 2, "s.set"); });
   EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.console, " Error! The object 1 (row 1 of $gmshlineboundary) of the gmsh file has "
-                       "the type code 13, which is no contact or boundary code\n");
+  EXPECT_EQ(c.console, " Error! The object 1 ($contact entry 1 of the mesh setting file) of the "
+                       "structured generator (setting file s.set) has the type code 10, which "
+                       "is no contact or boundary code\n");
 }
 
 TEST(MeshCheck, OptionsAndTheStop) {
@@ -123,7 +145,7 @@ TEST(MeshCheck, OptionsAndTheStop) {
       capture([&](std::ostream& os) { require_sound_mesh(os, m, {}, "the test"); });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.console.rfind(" Error! The mesh from the test is not consistent:\n", 0), 0u);
-  EXPECT_EQ(test::lines_of(o.console).size(), 3u);
+  EXPECT_EQ(test::lines_of(o.console).size(), 4u);
 }
 
 }  // namespace

@@ -191,10 +191,11 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
   } cases[] = {
       {"bad coordinate", with("2 1 1", "2 1 x1"),
        {" Error reading specification file. Please recheck.",
-        " Set mesh file @, section #meshnodexy, line 5: a value cannot be read"}},
+        " Set mesh file @, section #meshnodexy, line 5: a value of node row 2 cannot be read"}},
       {"bad count", with("4 2 2", "4 2 two"),
        {" Error reading specification file. Please recheck.",
-        " Set mesh file @, section #totalnodes elements, line 2: a value cannot be read"}},
+        " Set mesh file @, section #totalnodes elements, line 2: a value of the row of the "
+        "counts cannot be read"}},
       {"node line out of range", with("3 0 1", "4 0 1"),
        {" Error! Set mesh file @, section #meshnodexy, line 4: node number 4 is outside 0..3"}},
       {"triangle node out of range", with("0 2 3", "0 2 -1"),
@@ -206,11 +207,13 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
        {" Error! Set mesh file @, section #objectnode, line 21: node number 30 is outside 0..3"}},
       {"too many nodes", with("4 2 2", "400000001 2 2"),
        {"total nodes = ******, total elements =      2, total objects =   2",
-        " Error! totalnode is larger than maxnode  400000000"}},
+        " Error! totalnode is larger than maxnode  400000000",
+        " Set mesh file @, section #totalnodes elements, line 2: the node count 400000001 is "
+        "above 400000000"}},
       {"negative count", with("4 2 2", "4 -2 2"),
        {" Error! Set mesh file @, section #totalnodes elements, line 2: a negative count"}},
       {"ends inside a section", with("2\n3\n", ""),
-       {" Error! The Set mesh file @ ends inside the section #objectnode"}},
+       {" Error! The Set mesh file @ ends inside the section #objectnode, in node 2 of object 2"}},
       {"section before the counts", "#meshnodexy\n" + std::string(kSmall),
        {" Error! Set mesh file @, line 1: the section #meshnodexy comes before #totalnodes "
         "elements"}},
@@ -223,21 +226,34 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
        {" Error! The Set mesh file @ has no section #meshelementind"}},
       {"node line given twice", with("1 1,0", "2 1,0"),
        {" Error! Set mesh file @, section #meshnodexy, line 6: node 2 is given a second time"}},
+      // A row takes its values from as many lines as it needs: a value left
+      // out is seen where the last row of the section runs into the next
+      // header.
       {"coordinate left out", with("2 1 1", "2 1"),
-       {" Error! Set mesh file @, section #meshnodexy, line 5: the line holds fewer than 3 "
-        "numbers (a value left out, empty or not finite)"}},
+       {" Error! Set mesh file @, section #meshnodexy, line 8: node row 4 runs into this line, "
+        "which opens a section, before its 3 values are read (a value is missing)"}},
       {"null coordinate", with("2 1 1", "2,,1"),
-       {" Error! Set mesh file @, section #meshnodexy, line 5: the line holds fewer than 3 "
+       {" Error! Set mesh file @, section #meshnodexy, line 5: node row 2 holds fewer than 3 "
         "numbers (a value left out, empty or not finite)"}},
       {"vertex left out", with("0 2 3", "0 2"),
-       {" Error! Set mesh file @, section #meshelementind, line 10: the line holds fewer than 3 "
-        "numbers (a value left out, empty or not finite)"}},
+       {" Error! Set mesh file @, section #meshelementind, line 11: triangle row 2 runs into "
+        "this line, which opens a section, before its 3 values are read (a value is missing)"}},
+      {"a node number with a fraction", with("0 2 3", "0 1.5 3"),
+       {" Error! Set mesh file @, section #meshelementind, line 10: value 2 of triangle row 2, "
+        "1.5, is no whole number of the integer range"}},
+      {"an object count beyond the file", with("4 2 2", "4 2 1000000000"),
+       {" Error! Set mesh file @, section #totalnodes elements, line 2: the 4 nodes, 2 "
+        "triangles and 1000000000 objects need at least 6000000035 characters of rows, the "
+        "file holds 152"}},
+      {"object lists beyond the file", with("2 3\n1 0", "2 300\n1 0"),
+       {" Error! Set mesh file @, section #objectnumber, line 14: the node and edge lists of "
+        "the 2 objects need at least 607 characters of rows, the file holds 145"}},
       {"triangle given twice", with("0 2 3", "2 1 0"),
        {" Error! Set mesh file @, section #meshelementind, line 10: the triangle of line 9 is "
         "given a second time"}},
       {"count row too short", with("#objectnumber\n2 3", "#objectnumber\n2"),
-       {" Error! Set mesh file @, section #objectnumber, line 12: the line holds fewer than 2 "
-        "numbers (a value left out, empty or not finite)"}},
+       {" Error! Set mesh file @, section #objectnumber, line 16: edge 1 of object 1 runs into "
+        "this line, which opens a section, before its 2 values are read (a value is missing)"}},
       {"a node row more than declared", with("0 0 0\n", "0 0 0\n4 2 2\n"),
        {" Error! Set mesh file @, section #meshnodexy, line 8: a row more than the counts of "
         "#totalnodes elements and #objectnumber declare"}},
@@ -255,6 +271,34 @@ TEST(SetMesh, DamagedFilesStopNamingTheSectionAndLine) {
       if (w.find('@') != std::string::npos) w.replace(w.find('@'), 1, f.path());
     EXPECT_EQ(std::vector<std::string>(l.end() - want.size(), l.end()), want);
   }
+}
+
+// The reader's tolerance: a row may run over several lines (the counts on
+// three lines, a long object row split in two), a remark between sections
+// may begin with a digit, and an object code that no equation reads is
+// taken as it stands. The file reads as the one-line-per-row file does.
+TEST(SetMesh, WrappedRowsAndRemarksThatBeginWithADigit) {
+  Mesh plain;
+  ASSERT_FALSE(read_text(plain, kSmall).stopped());
+  auto swap_in = [](std::string& text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  std::string t = with("4 2 2\n", "4\n2\n 2\n");
+  swap_in(t, "#objectnumber\n2 3\n", "#objectnumber\n2\n3\n");
+  swap_in(t, "#meshelementind", "2nd section: triangles\n#meshelementind");
+  swap_in(t, "5 6\n", "5 10\n");
+  t += "3 remarks after the last section\n";
+  Mesh m;
+  const Outcome o = read_text(m, t);
+  ASSERT_FALSE(o.stopped()) << o.console;
+  EXPECT_EQ(m.elemnode.vec(), plain.elemnode.vec());
+  EXPECT_EQ(m.xnode.vec(), plain.xnode.vec());
+  EXPECT_EQ(m.objectnode.vec(), plain.objectnode.vec());
+  EXPECT_EQ(m.objectedge.vec(), plain.objectedge.vec());
+  EXPECT_EQ(m.objectinfo(1, 2), 3);
+  EXPECT_EQ(m.objectinfo(3, 2), 10);
+  // The line of each triangle, for the messages of the mesh check.
+  EXPECT_EQ(m.elemfileline.vec(), (std::vector<int>{12, 13}));
 }
 
 // A line past the cap (a file without line ends) and a device given as a

@@ -265,6 +265,7 @@ TEST(StructuredCompletion, SurfaceOfHandMeshes) {
   };
   for (int n : {30, 31}) {
     StructuredMesh sm;
+    sm.meshsettingname = "fan.set";
     std::ostringstream out;
     int status = -1;
     try {
@@ -273,7 +274,10 @@ TEST(StructuredCompletion, SurfaceOfHandMeshes) {
       status = s.status();
     }
     EXPECT_EQ(status, n == 30 ? -1 : 1) << n;
-    EXPECT_EQ(out.str(), n == 30 ? "" : " Find surface error, more than 30 neighbor for 1 node, stop\n");
+    EXPECT_EQ(out.str(), n == 30 ? ""
+                                 : " Find surface error, more than 30 neighbor for 1 node, stop\n"
+                                   " Node 1 of the structured mesh of the setting file fan.set "
+                                   "lies in more than 30 triangles\n");
   }
 }
 

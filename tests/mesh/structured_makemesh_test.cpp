@@ -124,6 +124,21 @@ TEST(StructuredMakemesh, FaultySettingFileEndsWithStatusOne) {
   EXPECT_NE(console.find("section $xnode: a value cannot be read at line 5"), std::string::npos)
       << console;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "Exam-mesh.tri.set"));
+  // The output base of the two files: a blank line, or a card in its place,
+  // would give hidden or misnamed files; both stop before the mesh is built.
+  dir.write("diode.set", example("pn_diode.set"));
+  dir.write("deck3.inp", "$makemesh\ndiode.set\n2\n   \n");
+  EXPECT_EQ(run_binary("deck3.inp", console), 1);
+  EXPECT_NE(console.find("Error in $makemesh (deck line 4): the line of the output base name is "
+                         "blank, Program stop"),
+            std::string::npos)
+      << console;
+  dir.write("deck4.inp", "$makemesh\ndiode.set\n2\n$totalregion\n1\n");
+  EXPECT_EQ(run_binary("deck4.inp", console), 1);
+  EXPECT_NE(console.find("the line of the output base name holds the card $totalregion"),
+            std::string::npos)
+      << console;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".tri"));
 }
 
 TEST(StructuredMakemesh, MeshTypeTwoBuildsTheMeshAndGoesOn) {

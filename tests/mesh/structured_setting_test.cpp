@@ -308,6 +308,27 @@ TEST(StructuredSettingFile, FaultyFilesStopWithAMessage) {
       {"the counts twice", head + head, {"section $xsecysecmaxob: the section is given twice"}},
       {"no x section boundary", "$xsecysecmaxob\n0 2 1\n", {"xsec must be 1 or more"}},
       {"a negative object count", "$xsecysecmaxob\n2 2 -1\n", {"maxob is negative: -1"}},
+      // Counts beyond what the file can fill are refused before the tables
+      // are made; division sums are kept in 64 bits and checked as they grow.
+      {"counts beyond the lines of the file", "$xsecysecmaxob\n1000000000 2 1\n",
+       {"section $xsecysecmaxob: xsec = 1000000000, ysec = 2 and maxob = 1 need as many value "
+        "lines of $xnode, $ynode and $contact, the file has 2 lines"}},
+      {"an object count beyond the lines of the file", "$xsecysecmaxob\n2 2 1000000000\n",
+       {"maxob = 1000000000 need as many value lines"}},
+      {"divisions beyond the integer range", "$xsecysecmaxob\n2 3 1\n$ydiv\n2147483647\n1\n",
+       {"ydiv(    1)= *****",
+        "section $ydiv: the divisions up to section 1 add up to 2147483647, beyond the integer "
+        "range of the grid"}},
+      // The tables of the file have no defaults: a slash or a null value
+      // would leave a contact code or a coordinate without a value.
+      {"a contact code left out by a slash", "$xsecysecmaxob\n2 2 1\n$contact\n/\n",
+       {"section $contact: value 1 of the read that ends at line 4 is missing (a null value or a "
+        "slash leaves it without a value)"}},
+      {"a null coordinate", "$xsecysecmaxob\n2 2 1\n$xd\n0,,\n",
+       {"section $xd: value 2 of the read that ends at line 4 is missing"}},
+      {"divisions that overflow on the way",
+       "$xsecysecmaxob\n4 2 1\n$xdiv\n2000000000\n2000000000\n1\n",
+       {"section $xdiv: the divisions up to section 2 add up to 4000000000"}},
       {"a negative count of empty sections", minimal("$emptysection\n-1\n"),
        {"section $emptysection: the empty section number is negative: -1"}},
       {"a shape code below the range", minimal("$emptyshape\n1\n0 1 1 1 1 1 1\n"),
@@ -364,7 +385,14 @@ TEST(StructuredSettingFile, MissingFileStops) {
     status = s.status();
   }
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(out.str(), " Open no-such-setting-file.set File Fails\n");
+  EXPECT_EQ(out.str(), " Open no-such-setting-file.set File Fails\n It is the mesh setting file "
+                       "named after $infile, $makemesh or $checkmesh\n");
+  // A blank name line says so.
+  std::ostringstream blank;
+  sm.meshsettingname = "   ";
+  EXPECT_THROW(readmeshsetting(sm, blank), RunStop);
+  EXPECT_EQ(blank.str(), " Open  File Fails\n The name line of the mesh setting file (after "
+                         "$infile, $makemesh or $checkmesh) is blank\n");
 }
 
 }  // namespace

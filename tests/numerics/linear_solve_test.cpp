@@ -253,13 +253,17 @@ TEST(LinearSolve, FailedSolvesStopNamingTheSystem) {
            if (f.s.sprspoisson.jcol(k) == 5) f.s.sprspoisson.val(k) = 0.0;
        },
        {" error 5\n", " The program found a singular point at  5 point\n",
-        " The inverse is not solved.\n", " Linear system 1 is not solved; the run stops\n"}},
+        " The inverse is not solved.\n",
+        " Linear system 1 is not solved; the run stops\n It is the Poisson equation: check the "
+        "dielectric constants of $parameters"}},
       {"singular sparse", true, 4,
        [](SolveFixture& f) {
          for (int k = 1; k <= f.s.nnz; ++k)
            if (f.s.sprselectron.irow(k) == 5) f.s.sprselectron.val(k) = 0.0;
        },
-       {" The following ERROR was detected:  1\n", " Linear system 4 is not solved"}},
+       {" The following ERROR was detected:  1\n",
+        " Linear system 4 is not solved; the run stops\n It is the heat equation: check the "
+        "thermal conductivities of $thermaldiff"}},
       {"NaN sparse", true, 2, [nan](SolveFixture& f) { f.s.sprselectron.val(9) = nan; },
        {" Error, the matrix A has NAN value. If you are solving time depedent, try to reduce dt \n",
         " Linear system 2 is not solved"}},

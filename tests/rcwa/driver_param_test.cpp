@@ -41,6 +41,9 @@ TEST(RcwaParamFile, FixtureTable) {
           "file case.par)"},
       {"extra values and text after the card word",
        with("$RCWAtotallayer\n4\n", "$RCWAtotallayer layers\n4 7 8, remark\n"), -1, " 2"},
+      {"a table value left out by a slash", with("3.5 3.4\n", "3.5 /\n"), 1,
+       " read RCWArefractiveindexreal failed!\n Error in the value lines of $RCWArefractiveindexreal (card at line 31 of the RCWA "
+       "parameter file case.par)"},
       {"a short table line", with("3.5 3.4\n", "3.5\n"), 1,
        " read RCWArefractiveindexreal failed!\n Error in the value lines of $RCWArefractiveindexreal (card at line 31 of the RCWA "
        "parameter file case.par)"},
@@ -53,6 +56,10 @@ TEST(RcwaParamFile, FixtureTable) {
       {"the last value line missing", kSmallStack.substr(0, kSmallStack.size() - 6), 1,
        " read RCWArcaa failed!\n Error in the value lines of $RCWArcaa (card at line 55 of the RCWA parameter file "
        "case.par)"},
+      // Every result file is named from this base: a blank one is refused.
+      {"a blank base name", with("$RCWArcaa\nsmall\n", "$RCWArcaa\n    \n"), 1,
+       " read RCWArcaa failed!\n Error! The value line of $RCWArcaa (card at line 55 of the "
+       "RCWA parameter file case.par) is blank: the result files need a base name"},
       {"no line end after the last value", kSmallStack.substr(0, kSmallStack.size() - 1), -1,
        " 2"},
       {"a list card twice", kSmallStack + "$RCWAangle2\n1 2\n", 1,
@@ -150,7 +157,8 @@ TEST(RcwaParamFile, MissingFile) {
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status(), 1);
   }
-  EXPECT_EQ(out.str(), " Here\n Open Input File Fails\n");
+  EXPECT_EQ(out.str(),
+            " Here\n Open Input File Fails\n Error! Cannot open the RCWA parameter file absent.par\n");
 }
 
 TEST(RcwaParamFile, WriterReaderRoundTrip) {

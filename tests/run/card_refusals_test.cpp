@@ -26,7 +26,14 @@ TEST(CardRefusals, UnusableValuesStopWithAMessageNamingTheCard) {
       {"$totalregion\n2\n$totalregion\n3\n", "Error, $totalregion is given a second time"},
       {"$totalregion\n0\n", "Error, the total region number must lie between 1 and"},
       {"$totalregion\n2000000000\n", "Error, the total region number must lie between 1 and"},
+      // The gmsh surfaces are regions of the total: a larger count is refused
+      // at its card, before any row is read or any table made.
       {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n",
+       "Error in $gmshsurfparameter (deck line 4): the gmsh surface number 3 is larger than the "
+       "total region number 2, Program stop"},
+      {"$totalregion\n2\n$gmshsurfparameter\n2147483647\n1\n2\n",
+       "the gmsh surface number 2147483647 is larger than the total region number 2"},
+      {"$totalregion\n2\n$gmshsurfparameter\n1\n1\n$triregionnumber\n2\n",
        "do not fit in the total region number 2"},
       {"$totalregion\n2\n$gmshsurfparameter\n1\n1\n$triregionnumber\n1\n",
        "Error, you forgot to setup the $triranges"},
@@ -73,9 +80,9 @@ TEST(CardRefusals, EndOfDeckChecksComeInOrder) {
     std::string last;  // the last console line
   } cases[] = {
       {"$totalregion\n1\n$call2Dexciton\n",
-       "Error, you forgot to setup the operation temperature\n"},
-      {"$totalregion\n2\n$gmshsurfparameter\n3\n1\n2\n3\n$opertemp\n300\n",
-       "Error, you forgot to setup the gate Schottky barrier\n"},
+       "Error, you forgot to setup the operation temperature\n The deck has no card $opertemp\n"},
+      {"$totalregion\n2\n$gmshsurfparameter\n2\n1\n2\n$opertemp\n300\n",
+       "Error, you forgot to setup the gate Schottky barrier\n The deck has no card $Schottky\n"},
       {"$totalregion\n2\n$opertemp\nInf\n", "A value of the card $opertemp cannot be read, "
                                                "at or before deck line 4\n"},
       {"$totalregion\n2\n$errors\nnan\n$opertemp\n300\n",

@@ -237,7 +237,8 @@ TEST(TrapCards, StopsWithTheCardsMessages) {
       {"a card in place of the count of $gaussiantraps", "$gaussiantraps\n$traps\n",
        " " + re + "$gaussiantraps" + tail + "\n"},
       {"three Gaussian levels: no row is read", "$gaussiantraps\n3\n1 1e16 0.3\n",
-       " error number of gaussiantrap levels\n"},
+       " error number of gaussiantrap levels\n Error in $gaussiantraps (deck line 4): the level "
+       "number 3 must be 1 or 2\n"},
       {"a short Gaussian row", "$gaussiantraps\n1\n1 1e16 0.3 0.1 1 1e-9\n",
        "   1   1.00000E+016    0.3  0.1   1.00000E+000   1.00000E-009   1.00000E+020\n"
        " " + re + "$gaussiantraps or Usually you may missed some layer data 1\n"

@@ -59,8 +59,62 @@ TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
        "gmsh -format msh22"},
       {"a device as the mesh", replaced(deck, "pn-diode.msh\n3", "/dev/zero\n3"), mesh,
        "/dev/zero"},
-      {"an unknown contact code", replaced(deck, "\n6 3\n", "\n6 13\n"), mesh,
-       "row 1 of $gmshlineboundary"},
+      // A triangle that overlaps others without a folded side: node 1152 lies
+      // across the junction.
+      {"an overlapping triangle", deck,
+       replaced(mesh, "\n316 2 2 101 1 431 694 695\n", "\n316 2 2 101 1 1152 694 695\n"),
+       "triangle 302 (line 1993 of the file)"},
+      {"$heatsource without $thermaldiff", deck + "$heatsource\n0.1 0.2 0.1\n", mesh,
+       "the deck has no $thermaldiff card"},
+      {"a negative conductivity", deck + "$thermaldiff\n-1 1\n1 1\n", mesh,
+       "Error in $thermaldiff (deck line 38), region 1 : the thermal conductivity -1"},
+      {"a zero conductivity", deck + "$thermaldiff\n1 1\n0 1\n", mesh,
+       "Error in $thermaldiff (deck line 39), region 2 : the thermal conductivity 0"},
+      {"a zero heat capacity", deck + "$thermaldiff\n1 0\n1 1\n", mesh,
+       "and the heat capacity 0 must both be larger than 0"},
+      {"a ceiling below the operating temperature", deck + "$maxTlimit\n1\n", mesh,
+       "Error in $maxTlimit: the maximum temperature 1 K must be above the operation "
+       "temperature 300 K"},
+      {"a ceiling given before the operating temperature",
+       replaced(deck, "$opertemp\n", "$maxTlimit\n250\n$opertemp\n"), mesh,
+       "the maximum temperature 250 K must be above the operation temperature 300 K"},
+      {"a negative heat power", deck + "$thermaldiff\n1 1\n1 1\n$heatsource\n-4e6 0 1e6\n",
+       mesh, "Error in $heatsource: the power densities from -4e+06 to 0 (W/cm) must not be "
+             "negative"},
+      {"a negative exciton decay rate", deck + "$2Dexcitonpar\n3\n1 -1e9 0\n1 1e9 0\n", mesh,
+       "Error in $2Dexcitonpar (deck line 39), region 1 : the diffusion coefficient 1 , the "
+       "decay rate -1e+09"},
+      {"exciton rows of zeros", deck + "$2Dexcitonpar\n3\n0 0 0\n0 0 0\n", mesh,
+       "the diffusion coefficient or the decay rate must be larger than 0"},
+      {"no exciton decay anywhere", deck + "$2Dexcitonpar\n3\n1 0 0\n1 0 1e-10\n", mesh,
+       "the decay rate (value 2) is 0 in every region"},
+      {"a negative quench coefficient", deck + "$2Dexcitonpar\n3\n1 1e9 -1\n1 1e9 0\n", mesh,
+       "and the quench coefficient -1 must not be negative"},
+      // A name card followed by a card: the card is not swallowed as the name.
+      {"$initial before a card", replaced(deck, "$usepardiso\n", "$initial\n$iffermiboltzman\n"),
+       mesh, "Error in $initial (deck line 37): the line of the initial-field file name holds "
+             "the card $iffermiboltzman; the name is missing"},
+      {"$fermitable before a card", replaced(deck, "$usepardiso\n", "$fermitable\n$usepardiso\n"),
+       mesh, "the line of the Fermi table name holds the card $usepardiso"},
+      {"$call2DRCWA before a card",
+       replaced(deck, "$usepardiso\n", "$call2DRCWA\n$only2DRCWA\n"), mesh,
+       "the line of the RCWA parameter file name holds the card $only2DRCWA"},
+      // Counts checked against the mesh before anything is sized from them.
+      {"more bound states than nodes",
+       deck + "$solveeigenvalue\n$eigensetting\n100000000 20\n", mesh,
+       "Error in $eigensetting: the state numbers 100000000 and 20 are more than the 1669 nodes "
+       "of the mesh"},
+      {"more line points than nodes", deck + "$useschrodn\n100000000 5e-5 5e-5 0\n", mesh,
+       "Error in $useschrodn: the point number 100000000 of a cross-section line is more than "
+       "the 1669 nodes"},
+      // The cathode (code 4) anchors cross-section lines at x = 2 um; a line
+      // that starts above the device leaves the mesh at the first point.
+      {"a cross-section line outside the mesh", deck + "$useschrodn\n20 1e-3 5e-5 0\n", mesh,
+       "Error in $useschrodn: the cross-section line of object 2 at x = 2e-04 cm runs from "
+       "y = 0.001 down to y = 0.00095 cm, and the mesh nodes at that x lie from y = 5e-05 down "
+       "to y = 0 cm"},
+      {"a blank mesh name", replaced(deck, "pn-diode.msh\n3", "\n3"), mesh,
+       "The name line of $infile is blank"},
       {"an infinite mobility", replaced(deck, "1000.0", "inf"), mesh,
        "The program has not finished reading $parameters"},
       {"the deck ends after $outfile", deck.substr(0, deck.find("$outfile") + 9), mesh,
@@ -79,6 +133,51 @@ TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
     // The naming message is among the last lines, after the deck's echo.
     const std::string tail = console.substr(console.size() > 400 ? console.size() - 400 : 0);
     EXPECT_NE(tail.find(c.message), std::string::npos) << tail;
+  }
+}
+
+// Inputs that the readers take as valid: each runs to its end with status 0,
+// a warning where it names a likely typo, and the result of the plain run.
+TEST(DamagedInputs, TheReadersTolerateWhatTheFormatsAllow) {
+  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "pn-diode";
+  const std::string deck = text_of(src / "pn-diode.inp");
+  const std::string mesh = text_of(src / "pn-diode.msh");
+  struct Case {
+    const char* what;
+    std::string deck, mesh;
+    std::string warning;  // a text of the console ("" for none)
+  } cases[] = {
+      {"the plain run", deck, mesh, ""},
+      {"remarks before the ends of the sections", deck,
+       replaced(replaced(mesh, "\n$EndNodes\n", "\n\n% 1669 nodes\n$EndNodes\n"),
+                "\n$EndElements\n", "\n   \n$EndElements\n"),
+       ""},
+      // The anode takes a code that no equation reads: it is no contact (the
+      // equilibrium point needs one contact only).
+      {"an object code that no equation reads", replaced(deck, "\n6 3\n", "\n6 10\n"), mesh,
+       "Warning! The object 1 (row 1 of $gmshlineboundary) of the gmsh file pn-diode.msh has "
+       "the type code 10, which no equation reads"},
+      {"a boundary row that matches no curve",
+       replaced(deck, "$gmshlineboundary\n2\n6 3\n3 4\n", "$gmshlineboundary\n3\n6 3\n3 4\n77 1\n"),
+       mesh, "Warning! $gmshlineboundary row 3 (gmsh curve 77) matches no line elements"},
+  };
+  std::string plain_iv;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir("tolerated");
+    dir.write("pn-diode.inp", c.deck);
+    dir.write("pn-diode.msh", c.mesh);
+    std::string console;
+    ASSERT_EQ(test::run_binary("pn-diode.inp", console), 0)
+        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    if (!c.warning.empty()) {
+      EXPECT_NE(console.find(c.warning), std::string::npos) << console;
+    }
+    const std::string iv = dir.read("pn-diode.iv");
+    if (plain_iv.empty()) plain_iv = iv;
+    if (std::string(c.what) != "an object code that no equation reads") {
+      EXPECT_EQ(iv, plain_iv);
+    }
   }
 }
 

@@ -47,19 +47,24 @@ TEST(ExternalModules, EntryPointsPrintWhatToRunAndStop) {
   } cases[] = {
       {"callparametermod", [](std::ostream& o) { callparametermod(o); },
        " You should not call zorv.exe to run parameter_mod module. You should use "
-       "zorv-dyna.exe to run it.\n"},
+       "zorv-dyna.exe to run it.\n The card $assignparbyfunc asks for this outside module, which "
+       "this build does not contain\n"},
       {"callgeneration", [&](std::ostream& o) { callgeneration(o, 1e-4, 2e-4, 0.0, rate, 1); },
        " You should not call 2D-zorv.exe to run callgeneration. You should use "
-       "2D-zorv-dyna.exe to run it.\n"},
+       "2D-zorv-dyna.exe to run it.\n The card $usegenfunc asks for this outside module, which "
+       "this build does not contain\n"},
       {"callspecgeneration", [&](std::ostream& o) { callspecgeneration(o, 3, rates); },
        " You should not call 2D-zorv.exe  to run callspecgeneration. You should use "
-       "2D-zorv-dyna.exe to run it.\n"},
+       "2D-zorv-dyna.exe to run it.\n The cards $usegenfunc and $usegenspecfunc ask for this "
+       "outside module, which this build does not contain\n"},
       {"emunfunc", [](std::ostream& o) { emunfunc(o, 1, 1e4, 0.0, 300.0, 0.0, 0.0); }, emun},
       {"emupfunc", [](std::ostream& o) { emupfunc(o, 1, 1e4, 0.0, 300.0, 0.0, 0.0); },
-       " You should call the system default module!\n"},
+       " You should call the system default module!\n The card $useemupfunc asks for an outside "
+       "hole mobility module, which this build does not contain\n"},
       {"updatetaunp", [](std::ostream& o) { updatetaunp(o); },
        " you called the system's update-taunp function, but you should use 2D-zorv-dyna.exe "
-       "file\n"},
+       "file\n The card $usedynataunrfunc asks for this outside module, which this build does "
+       "not contain\n"},
       {"fieldmobilitynstub", [](std::ostream& o) { fieldmobilitynstub(o, 0.0, 1, 1.0, 2.0); },
        " You should not call the system default module\n"},
       {"fieldmobilitypstub", [](std::ostream& o) { fieldmobilitypstub(o, 0.0, 1, 1.0, 2.0); },

@@ -116,6 +116,21 @@ TEST(HeatExamples, SelfHeatingResistorHeatsWithBiasAndItsJouleHeatLeavesThroughT
   EXPECT_NEAR(out / total, 1.0, 0.01);
 }
 
+// The steady solve after a bias point clips every node at 500 K; the device
+// temperature of the ".iv" row is the mean of the clipped temperatures, so
+// it lies below their maximum (here the bar would reach 3500 K).
+TEST(HeatExamples, TheClipAt500KAndTheDeviceTemperatureComeFromOneState) {
+  test::ScratchDir dir("heat-clip");
+  std::string d = deck_with(dir, "0.4 0.4 0.1", "");
+  d.replace(d.find("$thermaldiff\n0.01 1.66"), 22, "$thermaldiff\n1e-5 1.66");
+  run(dir, "clip.inp", d);
+  const Table iv = table_of(dir.read("self-heating.iv"), 1);
+  ASSERT_EQ(iv.size(), 1u);
+  EXPECT_EQ(iv[0][MaxT], 500.0);
+  EXPECT_GT(iv[0][AverageT], kT0);
+  EXPECT_LE(iv[0][AverageT], iv[0][MaxT]);
+}
+
 TEST(HeatExamples, HeatOnlySweepWritesOneTemperatureFilePerPower) {
   test::ScratchDir dir("example-heat-only");
   const std::string console = run(dir, "heat-only.inp");
@@ -236,6 +251,35 @@ TEST(HeatExamples, HeatIterationOfTheResistorConvergesToItsFixedPointWithItsDopi
     EXPECT_NEAR(heated[k][Jns] / heated[k][Jnd], -1.0, 1e-6) << vd;
     EXPECT_NEAR(shifted[k][Jnd] / heated[k][Jnd], 1.0, 2e-7) << vd;
     EXPECT_NEAR(shifted[k][MaxT], heated[k][MaxT], 1e-4) << vd;
+  }
+}
+
+TEST(HeatExamples, TransientAfterAHeatedPointHoldsItsCurrentWhateverTheEnergyReference) {
+  // The transient starts from the steady state of a point heated into its
+  // iteration and keeps its bias and temperatures: each step carries the
+  // point's current through both contacts, and moving every energy by
+  // $vshiftvoltage changes nothing.
+  auto transient = [](const std::string& name, const std::string& shift, Table& iv) {
+    test::ScratchDir dir(name);
+    run(dir, "transient.inp",
+        deck_with(dir, "0.5 0.5 0.1",
+                  "$heatiterative\n$vshiftvoltage\n" + shift +
+                      "\n$solvetimestep2D\n1\n1 4 1e-12 1e-11 0.5\n$savetimestep2D\n500\n"));
+    iv = table_of(dir.read("self-heating.iv"), 1);
+    return table_of(dir.read("self-heating.vd0.500vg0.000vs0.000.timesum.timeiv"));
+  };
+  Table iv, iv_shifted;
+  const Table steps = transient("heated-transient", "0.0", iv);
+  const Table shifted = transient("heated-transient-shifted", "0.3", iv_shifted);
+  ASSERT_EQ(iv.size(), 1u);
+  ASSERT_GT(iv[0][MaxT] - kT0, 3.0);
+  ASSERT_GE(steps.size(), 10u);
+  ASSERT_EQ(shifted.size(), steps.size());
+  const double point = iv[0][Jnd];
+  for (size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_NEAR(steps[k][Jnd] / point, 1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(steps[k][Jns] / point, -1.0, 1e-4) << "step " << k + 1;
+    EXPECT_NEAR(shifted[k][Jnd] / steps[k][Jnd], 1.0, 2e-5) << "step " << k + 1;
   }
 }
 

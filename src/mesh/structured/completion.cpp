@@ -51,7 +51,9 @@ class ObjectBuilder {
       stop_run(out_,
                {"Error! The node list of object " + std::to_string(o) + " needs more than " +
                 std::to_string(sm_.objbndnode.extent(1)) +
-                " nodes; the boundary of the structured mesh is too ragged"},
+                " nodes; the boundary of the structured mesh is too ragged",
+                "Check the empty regions of the mesh setting file " +
+                    trim_right(sm_.meshsettingname)},
                1);
     sm_.genobjinfo(1, o) = n;
     sm_.objbndnode(n, o) = sm_.gridnode(ix, r);
@@ -229,7 +231,9 @@ void completestructured(StructuredMesh& sm, Mesh& mesh, int ntraplevel, int ntra
   if (sm.bottomcontactnum < 0 || sm.bottomcontactnum > sm.maxob)
     stop_run(out,
              {"Error! bottomcontactnum = " + std::to_string(sm.bottomcontactnum) +
-              " must lie between 0 and maxob = " + std::to_string(sm.maxob)},
+              " must lie between 0 and maxob = " + std::to_string(sm.maxob),
+              "Check $bottomcontactnum and $xsecysecmaxob of the mesh setting file " +
+                  trim_right(sm.meshsettingname)},
              1);
 
   // 1. Used nodes.
@@ -278,7 +282,9 @@ void completestructured(StructuredMesh& sm, Mesh& mesh, int ntraplevel, int ntra
                {totalnode, totalelem, totalobject});
   if (totalnode > kMaxNode) {
     say(out, "Error! totalnode is larger than maxnode ", kMaxNode);
-    stop_run(1);
+    stop_run(out, {"The divisions of the mesh setting file " + trim_right(sm.meshsettingname) +
+                   " give " + std::to_string(totalnode) + " nodes"},
+             1);
   }
   if (sm.areacontact) totalobject = sm.maxob + 2 + sm.nareacontact;
 
@@ -310,7 +316,10 @@ void completestructured(StructuredMesh& sm, Mesh& mesh, int ntraplevel, int ntra
       if (i + 1 <= totalnode) print_unused_node(out, mesh, i + 1);
       if (i - 1 >= 1) print_unused_node(out, mesh, i - 1);
       say(out, "Please check mesh file! Program stop");
-      stop_run(1);
+      stop_run(out, {"Node " + std::to_string(i) + " of the structured mesh of the setting file " +
+                     trim_right(sm.meshsettingname) +
+                     " is a vertex of no triangle: check its empty regions and shapes"},
+               1);
     }
   }
 

@@ -30,8 +30,8 @@ enum class Division { uniform, geometric, symmetric, periodic };
 // The division of one axis into its grid lines.
 class AxisDivider {
  public:
-  AxisDivider(bool x_axis, Array1<double>& grid, std::ostream& out)
-      : x_(x_axis), grid_(grid), out_(out) {}
+  AxisDivider(bool x_axis, Array1<double>& grid, std::ostream& out, std::string file)
+      : x_(x_axis), grid_(grid), out_(out), file_(std::move(file)) {}
 
   void append(double d) {
     ++k_;
@@ -61,7 +61,10 @@ class AxisDivider {
     else
       say(out_, "The section number is ", section, " And your ratio is ", r);
     say(out_, "This will cause the numerical instability");
-    stop_run(1);
+    stop_run(out_, {std::string("Error in the mesh setting file ") + file_ + ", section " +
+                    (x_ ? "$xgradualdiv" : "$ygradualdiv") + ": the ratio of section " +
+                    std::to_string(section) + " makes a step below 0.01 nm"},
+             1);
   }
 
   static constexpr int kPlain = 0, kGeometricY = 1, kSplitY = 2;
@@ -125,6 +128,7 @@ class AxisDivider {
   bool x_;
   Array1<double>& grid_;
   std::ostream& out_;
+  std::string file_;  // the setting file, for messages
   int k_ = 1;
 };
 
@@ -174,7 +178,7 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
 
   // 3. X grid lines.
   {
-    AxisDivider ax(true, sm.xgrid, out);
+    AxisDivider ax(true, sm.xgrid, out, trim_right(sm.meshsettingname));
     sm.xgrid(1) = sm.xsecnode(1);
     for (int i = 1; i <= nxs; ++i) {
       const double len = sm.xsecnode(i + 1) - sm.xsecnode(i);
@@ -190,7 +194,11 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
             say(out, "Error, Setting x div number", n, "should be larger than 3 x gradual period(",
                 i, ")=", t);
             say(out, "The mod(xdiv,xdivtype(i)) should be zero");
-            stop_run(1);
+            stop_run(out, {"Error in the mesh setting file " + trim_right(sm.meshsettingname) +
+                           ", sections $xdiv and $xgradualdiv: section " + std::to_string(i) +
+                           " has " + std::to_string(n) + " divisions and the grading type " +
+                           std::to_string(t)},
+                     1);
           }
           div = Division::periodic;
         }
@@ -218,7 +226,7 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
 
   // 4. Y grid lines: graded whatever the division count; no periodic kind.
   {
-    AxisDivider ay(false, sm.ygrid, out);
+    AxisDivider ay(false, sm.ygrid, out, trim_right(sm.meshsettingname));
     sm.ygrid(1) = sm.ysecnode(1);
     for (int j = 1; j <= nys; ++j) {
       const double len = sm.ysecnode(j + 1) - sm.ysecnode(j);

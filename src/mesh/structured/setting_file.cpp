@@ -3,9 +3,13 @@
 // value read is echoed. A value that cannot be read, a file that ends inside
 // a section, a section out of order or a missing section stops the run with
 // a message naming the section.
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/console.hpp"
@@ -41,6 +45,7 @@ class SettingLines : public LineSource {
     return true;
   }
   size_t position() const { return pos_; }
+  size_t line_count() const { return lines_.size(); }
   void set_position(size_t p) { pos_ = p; }
   // Number (from 1) of the last line taken.
   int line_number() const { return static_cast<int>(pos_); }
@@ -154,11 +159,27 @@ class SettingReader {
              1);
   }
 
-  // One free-format read; a failure stops the run naming the section.
+  // One free-format read; a failure stops the run naming the section. A
+  // null value or a slash would leave its entry without a value (the tables
+  // of the file have no defaults), so every target must be given.
   void values(std::span<const ListTarget> t) {
+    constexpr int kUnsetInt = std::numeric_limits<int>::min();
+    for (const ListTarget& x : t) {
+      if (int* const* i = std::get_if<int*>(&x)) **i = kUnsetInt;
+      if (double* const* d = std::get_if<double*>(&x)) **d = std::numeric_limits<double>::quiet_NaN();
+    }
     const int st = list_read(src_, t);
     if (st < 0) fail("the file ends before all of its values are read");
     if (st > 0) fail("a value cannot be read at line " + std::to_string(src_.line_number()));
+    for (size_t k = 0; k < t.size(); ++k) {
+      const bool unset =
+          (std::holds_alternative<int*>(t[k]) && *std::get<int*>(t[k]) == kUnsetInt) ||
+          (std::holds_alternative<double*>(t[k]) && std::isnan(*std::get<double*>(t[k])));
+      if (unset)
+        fail("value " + std::to_string(k + 1) + " of the read that ends at line " +
+             std::to_string(src_.line_number()) +
+             " is missing (a null value or a slash leaves it without a value)");
+    }
   }
   void values(std::initializer_list<ListTarget> t) {
     values(std::span<const ListTarget>(t.begin(), t.size()));
@@ -181,7 +202,10 @@ class SettingReader {
     say(out_, "Error! The program has not finished reading " + section_ +
                   ". Usually you may missed some layer data",
         number);
-    stop_run(1);
+    stop_run(out_, {"The row " + std::to_string(number) + " of " + section_ +
+                    " in the mesh setting file " + name_ + " is missing or cannot be read (line " +
+                    std::to_string(src_.line_number()) + ")"},
+             1);
   }
 
   // The next line as a table row (its first 200 characters); a row that
@@ -198,6 +222,16 @@ class SettingReader {
     if (list_read_row(r, t) != 0) row_error(number);
   }
 
+  // The divisions of an axis and twice its section count make an array
+  // extent: the sum is kept in 64 bits and checked as it grows, so that no
+  // integer overflows on the way.
+  void division_sum_fits(int64_t sum, int nsec, int i) {
+    const int64_t extent = sum + 2 * int64_t{nsec};
+    if (extent > std::numeric_limits<int>::max() || extent < std::numeric_limits<int>::min())
+      fail("the divisions up to section " + std::to_string(i) + " add up to " +
+           std::to_string(sum) + ", beyond the integer range of the grid");
+  }
+
   // ------------------------------------------------------------ grid sections
 
   void xsecysecmaxob() {
@@ -207,6 +241,15 @@ class SettingReader {
     if (sm_.xsec < 1) fail("xsec must be 1 or more, it is " + std::to_string(sm_.xsec));
     if (sm_.ysec < 1) fail("ysec must be 1 or more, it is " + std::to_string(sm_.ysec));
     need_count(sm_.maxob, "object number maxob");
+    // Each section boundary of $xnode and $ynode, and each object entry of
+    // $contact, takes a line of its own: counts beyond the lines of the file
+    // cannot be filled and are refused before the tables are made.
+    const long long lines = static_cast<long long>(src_.line_count());
+    if (sm_.xsec > lines || sm_.ysec > lines || sm_.maxob > lines)
+      fail("xsec = " + std::to_string(sm_.xsec) + ", ysec = " + std::to_string(sm_.ysec) +
+           " and maxob = " + std::to_string(sm_.maxob) +
+           " need as many value lines of $xnode, $ynode and $contact, the file has " +
+           std::to_string(lines) + " lines");
     sm_.seen_xsecysecmaxob = true;
     const int nx = sm_.xsec - 1, ny = sm_.ysec - 1, nob = sm_.maxob;
     sm_.xsecnode.allocate(sm_.xsec);
@@ -234,7 +277,8 @@ class SettingReader {
       if (i > 1 && sm_.xsecnode(i - 1) >= sm_.xsecnode(i)) {
         say(out_, "in $xnode setting, the ", i, " th x node should be larger than ", i - 1,
             " th x node");
-        stop_run(1);
+        fail("the section boundaries must increase (line " + std::to_string(src_.line_number()) +
+             ")");
       }
     }
     sm_.seen_xnode = true;
@@ -248,7 +292,8 @@ class SettingReader {
       if (i > 1 && sm_.ysecnode(i - 1) >= sm_.ysecnode(i)) {
         say(out_, "In $ynode setting, the ", i, " th node should be larger than ", i - 1,
             " th node");
-        stop_run(1);
+        fail("the section boundaries must increase (line " + std::to_string(src_.line_number()) +
+             ")");
       }
     }
     sm_.seen_ynode = true;
@@ -256,25 +301,27 @@ class SettingReader {
 
   void xdiv() {
     need_counts();
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 1; i <= sm_.xsec - 1; ++i) {
       values({&sm_.xdiv(i)});
       echo("('xdiv(',I5,')= ',I5)", {i, sm_.xdiv(i)});
       sum += sm_.xdiv(i);
+      division_sum_fits(sum, sm_.xsec, i);
     }
-    sm_.meshgenint1 = sum + 2 * sm_.xsec;
+    sm_.meshgenint1 = static_cast<int>(sum + 2 * int64_t{sm_.xsec});
     sm_.seen_xdiv = true;
   }
 
   void ydiv() {
     need_counts();
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 1; i <= sm_.ysec - 1; ++i) {
       values({&sm_.ydiv(i)});
       echo("('ydiv(',I5,')= ',I5)", {i, sm_.ydiv(i)});
       sum += sm_.ydiv(i);
+      division_sum_fits(sum, sm_.ysec, i);
     }
-    sm_.meshgenint2 = sum + 2 * sm_.ysec;
+    sm_.meshgenint2 = static_cast<int>(sum + 2 * int64_t{sm_.ysec});
     sm_.seen_ydiv = true;
   }
 
@@ -305,7 +352,8 @@ class SettingReader {
       if (sm_.xd(1, i) >= sm_.xd(2, i)) {
         say(out_, "Error in setting $xd in the", i,
             "th object: its left end must be smaller than its right end");
-        stop_run(1);
+        fail("object " + std::to_string(i) + " (line " + std::to_string(src_.line_number()) +
+             ")");
       }
       echo("('xd( 1,',I5,')= ',E12.5,'  xd( 2,',I5,')= ',E12.5)",
            {i, sm_.xd(1, i), i, sm_.xd(2, i)});
@@ -499,7 +547,9 @@ class SettingReader {
               &sm_.sinebound(i)});
       if (sm_.sinetermnum(i) > kMaxSineTerms) {
         say(out_, "error, the maximum sine summation number is 30");
-        stop_run(1);
+        fail("sine region " + std::to_string(i) + " asks for " +
+             std::to_string(sm_.sinetermnum(i)) + " terms (line " +
+             std::to_string(src_.line_number()) + ")");
       }
       echo("('empty sin sum section= ',I5,1X,I5,3(ES14.5E3,1X))",
            {sm_.sinetermnum(i), sm_.sineside(i), sm_.sinestart(i), sm_.sineend(i),
@@ -554,7 +604,13 @@ void readmeshsetting(StructuredMesh& sm, std::ostream& out) {
   const std::string name = trim_right(sm.meshsettingname);
   std::ifstream in;
   if (is_regular_file(name)) in.open(name);
-  if (!in.is_open()) stop_run(out, {"Open " + name + " File Fails"}, 1);
+  if (!in.is_open())
+    stop_run(out, {"Open " + name + " File Fails",
+                   name.empty() ? "The name line of the mesh setting file (after $infile, "
+                                  "$makemesh or $checkmesh) is blank"
+                                : "It is the mesh setting file named after $infile, $makemesh "
+                                  "or $checkmesh"},
+             1);
   readmeshsetting(sm, in, name, out);
 }
 

@@ -36,7 +36,11 @@ void findsurface(StructuredMesh& sm, const Mesh& mesh, std::ostream& out) {
     for (int v = 1; v <= 3; ++v) {
       const int m = en(v, t);
       if (nnodeelem(m) >= kMaxNodeElem)
-        stop_run(out, {"Find surface error, more than 30 neighbor for 1 node, stop"}, 1);
+        stop_run(out, {"Find surface error, more than 30 neighbor for 1 node, stop",
+                       "Node " + std::to_string(m) + " of the structured mesh of the setting file " +
+                           trim_right(sm.meshsettingname) + " lies in more than " +
+                           std::to_string(kMaxNodeElem) + " triangles"},
+                 1);
       nodeelem(++nnodeelem(m), m) = t;
     }
   }
