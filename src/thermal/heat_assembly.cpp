@@ -158,6 +158,21 @@ std::vector<char> implicit_exchange_nodes(Simulation& sim, const std::vector<dou
   return implicit;
 }
 
+// Calls f(a, b, kb, half) for every edge (a, b) of the heat-exchange boundary
+// objects, with its conductivity kb and half its length.
+template <class F>
+void for_each_exchange_edge(const Simulation& sim, F&& f) {
+  const Mesh& m = sim.mesh;
+  for (int k = 1; k <= m.nobject; ++k) {
+    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
+    for (int j = 1; j <= m.objectinfo(2, k); ++j) {
+      const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
+      const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
+      f(a, b, sim.thermal.exchangecond(j, k), half);
+    }
+  }
+}
+
 }  // namespace
 
 void setheatboundary(Simulation& sim) {
@@ -172,37 +187,25 @@ void setheatboundary(Simulation& sim) {
   if (timeform) {
     sys.rhsbnd.fill(0.0);
     coef.assign(static_cast<size_t>(m.nnode) + 1, 0.0);
-    for (int k = 1; k <= m.nobject; ++k) {
-      if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-      for (int j = 1; j <= m.objectinfo(2, k); ++j) {
-        const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
-        const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
-        const double kb = sim.thermal.exchangecond(j, k);
-        coef[static_cast<size_t>(a)] += kb * half / d;
-        coef[static_cast<size_t>(b)] += kb * half / d;
-      }
-    }
+    for_each_exchange_edge(sim, [&](int a, int b, double kb, double half) {
+      coef[static_cast<size_t>(a)] += kb * half / d;
+      coef[static_cast<size_t>(b)] += kb * half / d;
+    });
     implicit = implicit_exchange_nodes(sim, coef);
   }
-  for (int k = 1; k <= m.nobject; ++k) {
-    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-    for (int j = 1; j <= m.objectinfo(2, k); ++j) {
-      const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
-      const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
-      const double kb = sim.thermal.exchangecond(j, k);
-      if (timeform) {
-        if (!implicit[static_cast<size_t>(a)])
-          sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
-        if (!implicit[static_cast<size_t>(b)])
-          sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
-      } else {
-        sys.rhsbnd(a) += t0 / d * kb * half;
-        sys.rhsbnd(b) += t0 / d * kb * half;
-        sys.rhsdiag(a) -= kb / d * half;
-        sys.rhsdiag(b) -= kb / d * half;
-      }
+  for_each_exchange_edge(sim, [&](int a, int b, double kb, double half) {
+    if (timeform) {
+      if (!implicit[static_cast<size_t>(a)])
+        sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
+      if (!implicit[static_cast<size_t>(b)])
+        sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
+    } else {
+      sys.rhsbnd(a) += t0 / d * kb * half;
+      sys.rhsbnd(b) += t0 / d * kb * half;
+      sys.rhsdiag(a) -= kb / d * half;
+      sys.rhsdiag(b) -= kb / d * half;
     }
-  }
+  });
   // Taken at the new temperature: the loss coef (T_new - opertemp) joins the
   // matrix of the new temperatures (the step scales the first value array
   // by dt/2, so its diagonal gets 2 coef) and its ambient part the load.
