@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -407,6 +408,9 @@ void edit_e_printf(std::string& out, double x, int w, int d, int e, bool scienti
 // exact binary value rounded to nearest, ties to even.
 
 constexpr int kExactMaxDigits = 15;  // significant digits the short path takes
+// The error bound above needs a significand of at least 64 bits.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the short path of the E fields needs an extended-precision long double");
 constexpr int kTenMin = -360, kTenMax = 360;
 
 // 10^k in extended precision for kTenMin <= k <= kTenMax, each correctly

@@ -73,6 +73,12 @@ class Reader {
     if (i >= lines_.size()) bad_file(std::string("ends inside its $") + section + " section");
     return lines_[i++];
   }
+  // The next line that holds something: a free-format read passes over
+  // blank lines, so they may stand between the rows of a section.
+  const std::string& next_row(size_t& i, const char* section) {
+    while (i < lines_.size() && lines_[i].find_first_not_of(" \t\r") == std::string::npos) ++i;
+    return next(i, section);
+  }
   // A count of section rows is checked against the lines of the file
   // before anything is sized from it.
   void rows_fit(size_t i, long long count, const char* section) {
@@ -183,8 +189,8 @@ void Reader::nodes(size_t& i) {
   g_.gmshnodex.allocate(g_.ngmshnode);
   g_.gmshnodey.allocate(g_.ngmshnode);
   for (int n = 1; n <= g_.ngmshnode; ++n) {
-    const int lno = static_cast<int>(i) + 1;
-    const std::string& line = next(i, "Nodes");
+    const std::string& line = next_row(i, "Nodes");
+    const int lno = static_cast<int>(i);
     int number = 0;
     double x = 0, y = 0, z = 0;
     if (read_row(line, {&number, &x, &y, &z}) != 0)
@@ -203,16 +209,17 @@ void Reader::nodes(size_t& i) {
 void Reader::elements(size_t& i) {
   if (seen_elements_) bad_line(static_cast<int>(i), "a second $Elements section");
   seen_elements_ = true;
-  const int no = static_cast<int>(i) + 1;
   int count = 0;
-  if (read_row(next(i, "Elements"), {&count}) != 0 || count < 0)
+  const std::string& count_line = next_row(i, "Elements");
+  const int no = static_cast<int>(i);
+  if (read_row(count_line, {&count}) != 0 || count < 0)
     bad_line(no, "the element count");
   rows_fit(i, count, "Elements");
   raw_.reserve(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
     RawElement r;
-    r.line = static_cast<int>(i) + 1;
-    const std::string& line = next(i, "Elements");
+    const std::string& line = next_row(i, "Elements");
+    r.line = static_cast<int>(i);
     int number = 0;
     if (read_row(line, {&number, &r.type, &r.ntags}) != 0)
       bad_line(r.line, "an element line (number, type, tag count)");

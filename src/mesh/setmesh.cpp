@@ -336,36 +336,53 @@ void SetMeshReader::object_number() {
                    std::to_string(nk) + " objects need at least " + free_item(2.0 * listed - 1.0) +
                    " characters of rows, the file holds " + free_item(bytes_)},
              1);
+  // The edges are read before the lists are sized: the lists take the
+  // longest length times the object count, so one length that the file
+  // does not hold would size them far beyond the file.
+  std::vector<std::array<int, 2>> edges;
   int longest = 0;
-  for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(2, k));
-  allocate_object_edges(os_, m_, longest);
-  for (int k = 1; k <= nk; ++k)
+  for (int k = 1; k <= nk; ++k) {
+    longest = std::max(longest, m_.objectinfo(2, k));
     for (int j = 1; j <= m_.objectinfo(2, k); ++j) {
       int p = 0, q = 0;
       row(kObjectNumber, "edge " + std::to_string(j) + " of object " + std::to_string(k),
           {&p, &q});
       row_width_ = 2;
-      m_.objectedge(1, j, k) = node(kObjectNumber, p);
-      m_.objectedge(2, j, k) = node(kObjectNumber, q);
+      edges.push_back({node(kObjectNumber, p), node(kObjectNumber, q)});
+    }
+  }
+  allocate_object_edges(os_, m_, longest);
+  size_t at = 0;
+  for (int k = 1; k <= nk; ++k)
+    for (int j = 1; j <= m_.objectinfo(2, k); ++j, ++at) {
+      m_.objectedge(1, j, k) = edges[at][0];
+      m_.objectedge(2, j, k) = edges[at][1];
     }
 }
 
 void SetMeshReader::object_node() {
   const int nk = m_.totalobject;
+  // As the edges: the node lines are read before the lists (and the
+  // boundary-node index, 240 bytes per entry) are sized.
+  std::vector<int> nodes;
   int longest = 0;
-  for (int k = 1; k <= nk; ++k) longest = std::max(longest, m_.objectinfo(1, k));
-  allocate_object_nodes(os_, m_, longest);
   for (int k = 1; k <= nk; ++k) {
     say(os_, m_.objectinfo(1, k));
+    longest = std::max(longest, m_.objectinfo(1, k));
+    const size_t first = nodes.size();
     for (int d = 1; d <= m_.objectinfo(1, k); ++d) {
       int v = 0;
       row(kObjectNode, "node " + std::to_string(d) + " of object " + std::to_string(k), {&v});
       row_width_ = 1;
-      m_.objectnode(d, k) = node(kObjectNode, v);
+      nodes.push_back(node(kObjectNode, v));
     }
-    say(os_, object_node_or_none(m_, 1, k), object_node_or_none(m_, 2, k),
-        object_node_or_none(m_, 3, k));
+    auto entry = [&](size_t d) { return d < nodes.size() - first ? nodes[first + d] : -1; };
+    say(os_, entry(0), entry(1), entry(2));
   }
+  allocate_object_nodes(os_, m_, longest);
+  size_t at = 0;
+  for (int k = 1; k <= nk; ++k)
+    for (int d = 1; d <= m_.objectinfo(1, k); ++d) m_.objectnode(d, k) = nodes[at++];
 }
 
 }  // namespace

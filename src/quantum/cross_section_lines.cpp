@@ -142,9 +142,13 @@ bool grid_index(double q, int n, int& j) {
 
 void check_probe_depth(Simulation& sim) {
   const Settings& s = sim.settings;
-  const LineGrid g = line_grid(s);
+  // The step of the line grid, without the grid: the point count is
+  // checked against the mesh only once the mesh is read, so nothing is
+  // sized from it here.
+  const int n = s.nschpoint;
+  const double dy = s.schrodnpar[1] / (n - 1);
   int j0 = 0;
-  if (!grid_index(s.schrodnpar[3] / g.dy, g.n, j0))
+  if (!grid_index(s.schrodnpar[3] / dy, n, j0))
     stop_run(sim.out, {"Error in $useschrodn: the probe depth " + free_item(s.schrodnpar[3]) +
                        " cm lies outside the cross-section line, which runs from 0 to " +
                        free_item(s.schrodnpar[1]) + " cm below its first point, Program stop"});

@@ -152,6 +152,7 @@ void card_triregionnumber(DeckReader& rd, Simulation& sim) {
         "are more than the total region numbers", s.ntotalregion, ", Program Stop");
     stop_run(1);
   }
+  if (st == 0) rd.require_count_in_deck(s.ntriregion, "the triangular region number");
   const int n = std::max(0, s.ntriregion);
   s.trirangepts.allocate(2, 5, n);
   s.trispacing.allocate(n);

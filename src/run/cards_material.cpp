@@ -168,6 +168,8 @@ void card_randomizedr(DeckReader& rd, Simulation& sim) {
   rd.read_row(kRowWidth, ReadKind::unkept);
   const ListTarget head[] = {&s.nrandomregion, &unused, &s.randompar, &s.randomseed};
   row_values_nostatus(rd, head);
+  rd.require_count_in_deck(s.nrandomregion, "the map number");
+  rd.require_count_in_deck(s.randompar, "the number of candidate regions");
   const int nmap = std::max(0, s.nrandomregion);
   s.randommapint.allocate(5, nmap);
   s.randommappar.allocate(20, nmap);

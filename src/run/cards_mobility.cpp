@@ -277,6 +277,7 @@ void card_useevversust(DeckReader& rd, Simulation& sim) {
   if (s.evtcount < 1)
     card_fault(rd.out, card,
                "the number of temperatures " + std::to_string(s.evtcount) + " is below 1");
+  rd.require_count_in_deck(s.evtcount, "the number of temperatures");
   s.evttemp.allocate(s.evtcount);
   s.evtfile.allocate(s.evtcount);
   for (int k = 1; k <= s.evtcount; ++k) {

@@ -60,6 +60,7 @@ void card_solvetimestep2d(DeckReader& rd, Simulation& sim) {
   const ListTarget count[] = {&s.ntimeseg};
   const int st = list_read_row(row, count);
   rd.status = st;
+  if (st == 0) rd.require_count_in_deck(s.ntimeseg, "the segment number");
   const int n = s.ntimeseg > 0 ? s.ntimeseg : 0;
   // The tables start at zero.
   for (auto* a : {&s.timesegwave, &s.timesegtarget}) a->allocate(n);

@@ -14,6 +14,26 @@ RowError row_error_for(const std::string& word, int form) {
 
 DeckReader::DeckReader(std::istream& in, std::ostream& o) : out(o), in_(in) {
   line.assign(kLineWidth, ' ');
+  const std::istream::pos_type here = in.tellg();
+  if (here != std::istream::pos_type(-1)) {
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (end != std::istream::pos_type(-1)) end_ = static_cast<long long>(end);
+  }
+}
+
+void DeckReader::require_count_in_deck(long long count, const std::string& what) {
+  if (end_ < 0 || count <= 0) return;
+  const std::istream::pos_type here = in_.tellg();
+  if (here == std::istream::pos_type(-1)) return;
+  const long long left = end_ - static_cast<long long>(here);
+  if (count <= left / 2 + 1) return;
+  stop_run(out, {"Error in " + card + " (deck line " + std::to_string(line_no) + "): " + what +
+                 " " + std::to_string(count) + " is more than the rest of the deck can hold (" +
+                 std::to_string(left) + " characters), Program stop"},
+           1);
 }
 
 bool DeckReader::next_line(std::string& out_line) {

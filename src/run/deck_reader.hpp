@@ -122,11 +122,18 @@ class DeckReader : public LineSource {
                         ", Program stop");
   }
 
+  // A count of rows or values that the card reads after its line: one that
+  // the rest of the deck cannot hold (each takes a character and a line end
+  // or separator at least) stops the run naming the card and its line,
+  // before any table is sized from it. A deck of unknown length takes any.
+  void require_count_in_deck(long long count, const std::string& what);
+
   // LineSource: the next raw deck line (line end and carriage return removed).
   bool next_line(std::string& out_line) override;
 
  private:
   std::istream& in_;
+  long long end_ = -1;  // length of the deck, -1 when the stream cannot tell
   std::string row_;
   int failed_line_ = 0;
 };

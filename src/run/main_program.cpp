@@ -121,9 +121,13 @@ int run_semitri(Simulation& sim, const std::vector<std::string>& args, const Sta
       return kUnconvergedStatus;
     }
   } catch (const RunStop& stop) {
+    // A snapshot still being written when the run stops is finished first;
+    // when it could not be written, its message is said too.
+    const int writer = sim.fieldwriter.settle(sim.out);
     sim.out.flush();
-    return stop.status();
+    return stop.status() != 0 ? stop.status() : writer;
   } catch (const std::bad_alloc&) {
+    sim.fieldwriter.settle(sim.out);
     sim.out << " Error, not enough memory for this run, Program stop\n";
     sim.out.flush();
     return 1;

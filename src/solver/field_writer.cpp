@@ -50,4 +50,19 @@ void FieldWriter::wait(std::ostream& console) {
   }
 }
 
+int FieldWriter::settle(std::ostream& console) noexcept {
+  join();
+  int status = 0;
+  if (error_) {
+    error_ = nullptr;
+    status = 1;
+  }
+  if (status_ != 0) {
+    console << lines_;
+    lines_.clear();
+    status = std::exchange(status_, 0);
+  }
+  return status;
+}
+
 }  // namespace semitri

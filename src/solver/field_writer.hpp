@@ -31,6 +31,11 @@ class FieldWriter {
   // lines on the console and stops the run with its status (or rethrows
   // what it threw).
   void wait(std::ostream& console);
+  // Waits for the snapshot in flight when the run is already stopping for
+  // another reason: the lines of a failed write are printed on the console
+  // (so that its file is named) and its status returned, 0 when it was
+  // written or nothing was in flight. Throws nothing.
+  int settle(std::ostream& console) noexcept;
   bool busy() const { return worker_.joinable(); }
 
  private:

@@ -58,16 +58,15 @@ const DensityCache& boltzmann_density_sums(Simulation& sim) {
   std::vector<double> inputs = sum_inputs(sim);
   const Mesh& m = sim.mesh;
   const int ne = m.nelem;
-  const ElementData d{sim.settings, sim.statistics, m, sim.systems};
+  const BoltzmannRule rule(sim.systems);
   c.electron.assign(static_cast<size_t>(ne), ScaledSum{});
   c.hole.assign(static_cast<size_t>(ne), ScaledSum{});
 #pragma omp parallel for schedule(static) num_threads(loop_team(ne))
   for (int e = 1; e <= ne; ++e) {
     const ElectronTriples t = electron_triples(m, sim.systems, e);
     const HoleTriples h = hole_triples(m, sim.systems, e);
-    c.electron[static_cast<size_t>(e - 1)] = electron_density_sum(d, e, t.a, t.b, t.s, false);
-    c.hole[static_cast<size_t>(e - 1)] =
-        hole_density_sum(d, e, h.ah, h.bh, h.al, h.bl, h.sh, false);
+    c.electron[static_cast<size_t>(e - 1)] = boltzmann_electron_sum(rule, m, e, t.a);
+    c.hole[static_cast<size_t>(e - 1)] = boltzmann_hole_sum(rule, m, e, h.ah, h.al);
   }
   c.inputs = std::move(inputs);
   return c;

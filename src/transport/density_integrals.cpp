@@ -84,6 +84,70 @@ ScaledSum hole_density_sum(const ElementData& d, int e, const VertexValues& ah,
   return r;
 }
 
+BoltzmannRule::BoltzmannRule(const Systems& sys) {
+  np = std::clamp(sys.quadnpt, 0, kQuadCapacity);
+  for (int q = 1; q <= np; ++q) {
+    l1[q - 1] = sys.quadx(q);
+    l2[q - 1] = sys.quady(q);
+    l3[q - 1] = 1.0 - l1[q - 1] - l2[q - 1];
+    w[q - 1] = sys.quadw(q);
+  }
+}
+
+namespace {
+
+// exponents() over the rule taken out.
+double rule_exponents(const BoltzmannRule& rule, const VertexValues& f, double kt, double* x) {
+  double top = -std::numeric_limits<double>::infinity();
+  const double f1 = f(1), f2 = f(2), f3 = f(3);
+  for (int q = 0; q < rule.np; ++q) {
+    x[q] = (rule.l1[q] * f1 + rule.l2[q] * f2 + rule.l3[q] * f3) / kt;
+    top = std::max(top, x[q]);
+  }
+  return top;
+}
+
+}  // namespace
+
+ScaledSum boltzmann_electron_sum(const BoltzmannRule& rule, const Mesh& m, int e,
+                                 const VertexValues& a) {
+  ScaledSum r;
+  if (rule.np < 1) return r;
+  const double kt = kBoltzmannEv * m.telement(e);
+  double x[kMaxPoints];
+  const double top = rule_exponents(rule, a, kt, x);
+  double sum = 0.0;
+  for (int q = 0; q < rule.np; ++q) sum += rule.w[q] * std::exp(x[q] - top);
+  r.sum = m.elemarea(e) * m.ncelem(e) * sum;
+  r.logscale = top;
+  return r;
+}
+
+ScaledSum boltzmann_hole_sum(const BoltzmannRule& rule, const Mesh& m, int e,
+                             const VertexValues& ah, const VertexValues& al) {
+  ScaledSum r;
+  if (rule.np < 1) return r;
+  const double kt = kBoltzmannEv * m.telement(e);
+  double xh[kMaxPoints], xl[kMaxPoints];
+  const bool same = ah(1) == al(1) && ah(2) == al(2) && ah(3) == al(3);
+  const double toph = rule_exponents(rule, ah, kt, xh);
+  const double top = same ? toph : std::max(toph, rule_exponents(rule, al, kt, xl));
+  const double nv = m.nvelem(e), nvlh = m.nvlhelem(e);
+  double sum = 0.0;
+  if (same) {
+    for (int q = 0; q < rule.np; ++q) {
+      const double eh = std::exp(xh[q] - top);
+      sum += rule.w[q] * (nv * eh + nvlh * eh);
+    }
+  } else {
+    for (int q = 0; q < rule.np; ++q)
+      sum += rule.w[q] * (nv * std::exp(xh[q] - top) + nvlh * std::exp(xl[q] - top));
+  }
+  r.sum = m.elemarea(e) * sum;
+  r.logscale = top;
+  return r;
+}
+
 ElectronTriples electron_triples(const Mesh& m, const Systems& sys, int e) {
   ElectronTriples t;
   const double v1 = sys.potential(m.elemnode(1, e));

@@ -59,6 +59,22 @@ double integrateboltzn(const ElementData& d, int e, const VertexValues& a);
 double integrateboltzp(const ElementData& d, int e, const VertexValues& ah,
                        const VertexValues& al);
 
+// The quadrature rule of the Boltzmann sums taken out of the systems once
+// for a loop over many triangles: the barycentric coordinates (the third as
+// 1 - l1 - l2, as the sums form it) and the weights of each point.
+struct BoltzmannRule {
+  int np = 0;
+  double l1[kQuadCapacity], l2[kQuadCapacity], l3[kQuadCapacity], w[kQuadCapacity];
+  explicit BoltzmannRule(const Systems& sys);
+};
+// electron_density_sum(d, e, a, b, s, false) and hole_density_sum(d, e, ah,
+// bh, al, bl, sh, false) with the rule taken out: the same values bit for
+// bit.
+ScaledSum boltzmann_electron_sum(const BoltzmannRule& rule, const Mesh& m, int e,
+                                 const VertexValues& a);
+ScaledSum boltzmann_hole_sum(const BoltzmannRule& rule, const Mesh& m, int e,
+                             const VertexValues& ah, const VertexValues& al);
+
 // The vertex triples the continuity assemblies and the current densities
 // pass, from the present potential, quasi-Fermi levels and landscape shifts.
 // Electrons: a_k = V1 - (Vk + Lnk), b_k = efn_k - Vk - Lnk, s_k = Lnk.

@@ -361,6 +361,10 @@ void expect_printf_digits(const std::vector<double>& values, const char* mode) {
       {"(ES25.17)", 'S', 25, 17, 0}, {"(ES10.0)", 'S', 10, 0, 0},  {"(ES12.4E1)", 'S', 12, 4, 1},
       {"(E12.5)", 'E', 12, 5, 0},    {"(E10.1)", 'E', 10, 1, 0},   {"(E14.5E3)", 'E', 14, 5, 3},
       {"(F10.4)", 'F', 10, 4, 0},    {"(F8.0)", 'F', 8, 0, 0},     {"(F40.12)", 'F', 40, 12, 0},
+      // 10 to 15 significant digits (the extended-precision short path
+      // alone), and widths that leave no blank (a minus sign overflows).
+      {"(ES17.9)", 'S', 17, 9, 0},   {"(ES20.13)", 'S', 20, 13, 0}, {"(E21.15)", 'E', 21, 15, 0},
+      {"(ES12.5E3)", 'S', 12, 5, 3}, {"(E11.5)", 'E', 11, 5, 0},
   };
   for (const RealDescriptor& f : descriptors) {
     int wrong = 0, huge = 0;

@@ -284,6 +284,21 @@ TEST(GmshReader, BlankAndRemarkLinesBeforeTheSectionEndsAreSkipped) {
   EXPECT_EQ(g.ngmshtri, 4);
   EXPECT_EQ(order_of(g), order_of(plain));
   EXPECT_EQ(g.gmshelemnode.vec(), plain.gmshelemnode.vec());
+
+  // Blank lines between the rows of a section and before the element count:
+  // the free-format reads pass over them; the elements keep their own lines.
+  std::string b = strip;
+  b.replace(b.find("\n2 2 0 0\n"), 9, "\n\n2 2 0 0\n");
+  b.replace(b.find("$Elements\n4\n"), 12, "$Elements\n \n4\n");
+  b.replace(b.find("\n3 2 2 102"), 10, "\n\t\n3 2 2 102");
+  GmshFile h;
+  const Outcome ob = read_text(b, h);
+  ASSERT_FALSE(ob.stopped()) << ob.console;
+  EXPECT_EQ(h.gmshnodex.vec(), plain.gmshnodex.vec());
+  EXPECT_EQ(h.gmshelemnode.vec(), plain.gmshelemnode.vec());
+  EXPECT_EQ(order_of(h), order_of(plain));
+  const std::vector<std::string> lines = lines_of(b);
+  EXPECT_EQ(lines[static_cast<size_t>(h.gmshelemline(3)) - 1], "3 2 2 102 8 5 2 3");
 }
 
 TEST(GmshReader, NodeCountIsTheFirstEightColumns) {

@@ -1,6 +1,7 @@
 // Mesh check: each kind of damage to a sound mesh is reported.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -128,6 +129,78 @@ TEST(MeshCheck, RunCheckWarnsOnMixedOrientationAndStopsOnAFold) {
   EXPECT_EQ(c.console, " Error! The object 1 ($contact entry 1 of the mesh setting file) of the "
                        "structured generator (setting file s.set) has the type code 10, which "
                        "is no contact or boundary code\n");
+}
+
+// The unit cells of an n by n grid (micrometres, shifted by `offset` in x
+// and y) for which `keep` holds, each cut along its rising diagonal; the
+// nodes of cells left out stay in the mesh unused.
+Mesh grid_mesh(int n, double offset, const std::function<bool(int, int)>& keep) {
+  std::vector<std::array<int, 3>> tri;
+  auto node = [&](int i, int j) { return j * (n + 1) + i + 1; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      if (keep(i, j)) {
+        tri.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+        tri.push_back({node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+      }
+  Mesh m;
+  allocatemesh(m, (n + 1) * (n + 1), static_cast<int>(tri.size()), 0, 1, 0);
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      m.xnode(node(i, j)) = (offset + i) * 1e-4;
+      m.ynode(node(i, j)) = (offset + j) * 1e-4;
+    }
+  for (size_t e = 0; e < tri.size(); ++e)
+    for (int v = 0; v < 3; ++v) m.elemnode(v + 1, static_cast<int>(e) + 1) = tri[e][v];
+  return m;
+}
+
+// The tiling test takes the area that the boundary edges enclose, holes
+// left out: devices with voids (an island in one of them), non-convex ones,
+// one far from the origin and one with a sliver on its boundary pass; a
+// triangle stretched across a void over the triangles beyond it does not.
+TEST(MeshCheck, ValidDevicesWithVoidsTileAndAnOverlapAcrossAVoidDoesNot) {
+  MeshCheckOptions opt;
+  opt.every_node_used = false;
+  auto frame = [](int i, int j) { return !(i >= 2 && i <= 4 && j >= 2 && j <= 4); };
+  auto island = [](int i, int j) { return !(i >= 1 && i <= 5 && j >= 1 && j <= 5) || (i == 3 && j == 3); };
+  auto comb = [](int i, int j) { return j == 0 || i % 2 == 0; };
+  auto two_voids = [](int i, int j) { return !((i == 1 || i == 5) && j >= 1 && j <= 5); };
+  struct Case {
+    const char* what;
+    Mesh mesh;
+  } cases[] = {
+      {"a frame", grid_mesh(7, 0.0, frame)},
+      {"a frame with an island in its void", grid_mesh(7, 0.0, island)},
+      {"a comb", grid_mesh(7, 0.0, comb)},
+      {"two voids", grid_mesh(7, 0.0, two_voids)},
+      {"a frame 1 cm from the origin", grid_mesh(7, 1e4, frame)},
+      {"a frame 1 m from the origin", grid_mesh(7, 1e6, frame)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_mesh(c.mesh, opt), std::vector<std::string>{}) << c.what;
+
+  // A sliver along the bottom of a square: its fourth node lies 1e-7 um
+  // above the bottom side.
+  Mesh sliver;
+  allocatemesh(sliver, 5, 4, 0, 1, 0);
+  const double xy[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 1e-7}};
+  for (int i = 1; i <= 5; ++i) sliver.xnode(i) = xy[i - 1][0] * 1e-4, sliver.ynode(i) = xy[i - 1][1] * 1e-4;
+  const int corners[4][3] = {{1, 2, 5}, {1, 5, 4}, {5, 2, 3}, {5, 3, 4}};
+  for (int e = 1; e <= 4; ++e)
+    for (int v = 1; v <= 3; ++v) sliver.elemnode(v, e) = corners[e - 1][v - 1];
+  EXPECT_EQ(check_mesh(sliver), std::vector<std::string>{});
+
+  // The lower triangle of the cell left of the void, (0, 2) (1, 2) (1, 3),
+  // takes the node (7, 2) for (1, 2): it covers a strip of the void and the
+  // cells right of it, and shares its diagonal with its own cell's upper
+  // triangle from the same side as before, so no side folds.
+  Mesh over = grid_mesh(7, 1e4, frame);
+  const int lower = 31;  // cell (1, 2) is the 16th cell kept
+  ASSERT_EQ(over.elemnode(2, lower), 2 * 8 + 2 + 1);
+  over.elemnode(2, lower) = 2 * 8 + 7 + 1;
+  const std::vector<std::string> p = check_mesh(over, opt);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].rfind("the triangles do not tile the device: their areas add up to", 0), 0u) << p[0];
 }
 
 TEST(MeshCheck, OptionsAndTheStop) {

@@ -51,6 +51,7 @@ struct Graded {
 };
 
 void grade(Graded& g, const Axis& x, const Axis& y) {
+  g.sm.meshsettingname = "grid.set";
   set_axis(g.sm, true, x);
   set_axis(g.sm, false, y);
   try {
@@ -166,11 +167,15 @@ TEST(StructuredGrading, StopsWithTheirMessages) {
       {"y symmetric falling run, even count", kUnitX, {{0, 1}, {6}, {2}, {1000.0}, true},
        {"Warning, using the $ygradualdiv, your ratio is too large or small so that \n some dx is "
         "smaller than 0.01nm"}},
-      {"negative x division", {{0, 1, 2}, {2, -1}}, kUnitY, {"$xdiv", "section 2", "-1"}},
-      {"negative y division", kUnitX, {{0, 1}, {-3}}, {"$ydiv", "section 1", "-3"}},
+      {"negative x division", {{0, 1, 2}, {2, -1}}, kUnitY,
+       {"Error in the mesh setting file grid.set, section $xdiv: the division number of "
+        "section 2 is negative: -1"}},
+      {"negative y division", kUnitX, {{0, 1}, {-3}},
+       {"Error in the mesh setting file grid.set, section $ydiv", "section 1", "-3"}},
       // Sums past 2^31 and grids past the node limit stop before any table.
       {"x divisions beyond 2^31", {{0, 1, 2}, {2000000000, 2000000000}}, kUnitY,
-       {"sections $xdiv and $ydiv: the divisions give 4000000001 x 2 grid lines"}},
+       {"Error in the mesh setting file grid.set, sections $xdiv and $ydiv: the divisions give "
+        "4000000001 x 2 grid lines"}},
       {"a grid beyond the node limit", {{0, 1}, {100000}}, {{0, 1}, {100000}},
        {"the divisions give 100001 x 100001 grid lines, more than a mesh of 400000000"}},
   };

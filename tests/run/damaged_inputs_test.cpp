@@ -1,11 +1,17 @@
 // Damaged decks and meshes run through the program: each ends with status 1
 // (no signal) and a last message that names the card, file or line.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/file_lines.hpp"
 #include "support/deck_run.hpp"
@@ -178,6 +184,115 @@ TEST(DamagedInputs, TheReadersTolerateWhatTheFormatsAllow) {
     if (std::string(c.what) != "an object code that no equation reads") {
       EXPECT_EQ(iv, plain_iv);
     }
+  }
+}
+
+// Runs the program on a deck of the current folder, its console into
+// console.txt; returns the exit status and the peak resident memory of the
+// run in kB.
+int run_measured(const std::string& deck, std::string& console, long& peak_kb) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execl(SEMITRI_BINARY, SEMITRI_BINARY, deck.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  wait4(pid, &status, 0, &use);
+  peak_kb = use.ru_maxrss;
+  console = text_of("console.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A Set mesh file of the unit square in n by n cells, with the left and right
+// sides as objects (codes 3 and 4) and `extra` objects of one bottom edge
+// each (code 1).
+std::string square_set_mesh(int n, int extra, int first_length) {
+  std::ostringstream s;
+  const int nn = (n + 1) * (n + 1), k = 2 + extra;
+  s << "#totalnodes elements\n" << nn << ' ' << 2 * n * n << ' ' << k << "\n#meshnodexy\n";
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      s << j * (n + 1) + i << ' ' << static_cast<double>(i) / n << ' '
+        << static_cast<double>(j) / n << "\n";
+  s << "#meshelementind\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i;
+      s << a << ' ' << a + 1 << ' ' << a + n + 2 << "\n" << a << ' ' << a + n + 2 << ' '
+        << a + n + 1 << "\n";
+    }
+  s << "#objectnumber\n" << first_length << ' ' << n + 1;
+  for (int o = 0; o < extra; ++o) s << " 2";
+  s << "\n" << n << ' ' << n;
+  for (int o = 0; o < extra; ++o) s << " 1";
+  s << "\n3 4";
+  for (int o = 0; o < extra; ++o) s << " 1";
+  s << "\n";
+  for (int side = 0; side <= n; side += n)
+    for (int j = 0; j < n; ++j) s << j * (n + 1) + side << ' ' << (j + 1) * (n + 1) + side << "\n";
+  for (int o = 0; o < extra; ++o) s << o % n << ' ' << o % n + 1 << "\n";
+  s << "#objectnode\n";
+  for (int side = 0; side <= n; side += n)
+    for (int j = 0; j <= n; ++j) s << j * (n + 1) + side << "\n";
+  for (int o = 0; o < extra; ++o) s << o % n << "\n" << o % n + 1 << "\n";
+  return s.str();
+}
+
+// Counts of damaged inputs stop the run before anything is sized from
+// them: the run's peak memory stays that of a small run. (A count of points
+// of the cross-section lines was sized at the end of the deck, before it met
+// the mesh; the longest node list of a Set mesh file sizes the boundary-node
+// index of every object, 240 bytes per entry, before its lines are read;
+// the deck's tables are sized by their counts before their rows are read.)
+TEST(DamagedInputs, HugeCountsStopBeforeAnythingIsSizedFromThem) {
+  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples";
+  const std::string pn = text_of(src / "pn-diode" / "pn-diode.inp");
+  const std::string pn_mesh = text_of(src / "pn-diode" / "pn-diode.msh");
+  const std::string bar =
+      replaced(replaced(text_of(src / "resistor" / "resistor.inp"), "resistor.set\n2",
+                        "square.set\n1"),
+               "$drainbias\n0.0 0.5 0.1\n", "$drainbias\n0.0 0.0 0.1\n");
+  struct Case {
+    const char* what;
+    std::string deck, mesh_name, mesh;
+    std::string message;  // a text of the console
+  } cases[] = {
+      {"the plain Set mesh run", bar, "square.set", square_set_mesh(40, 300, 41), ""},
+      {"points of a cross-section line", pn + "$useschrodn\n200000000 5e-5 5e-5 0\n",
+       "pn-diode.msh", pn_mesh,
+       "Error in $useschrodn: the point number 200000000 of a cross-section line is more than "
+       "the 1669 nodes of the mesh"},
+      {"the node list of a Set mesh object", bar, "square.set", square_set_mesh(40, 300, 20000),
+       "Error! The Set mesh file square.set ends inside the section #objectnode, in node "},
+      // Counts of rows that the rest of the deck cannot hold.
+      {"the segments of $solvetimestep2D", pn + "$solvetimestep2D\n100000000\n", "pn-diode.msh",
+       pn_mesh, "the segment number 100000000 is more than the rest of the deck can hold"},
+      {"the temperatures of $useevversusT", pn + "$useevversusT\n100000000\n", "pn-diode.msh",
+       pn_mesh, "the number of temperatures 100000000 is more than the rest of the deck"},
+      {"the maps of $RandomizedR",
+       replaced(pn, "$gmshsurfparameter", "$RandomizedR\n10000000 0 1 5\n$gmshsurfparameter"),
+       "pn-diode.msh", pn_mesh,
+       "Error in $RandomizedR (deck line 8): the map number 10000000 is more than the rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir("counts");
+    dir.write("deck.inp", c.deck);
+    dir.write(c.mesh_name, c.mesh);
+    std::string console;
+    long peak_kb = 0;
+    const int status = run_measured("deck.inp", console, peak_kb);
+    const std::string tail = console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(status, c.message.empty() ? 0 : 1) << tail;
+    if (!c.message.empty()) {
+      EXPECT_NE(tail.find(c.message), std::string::npos) << tail;
+    }
+    // Each count sized as it stands takes more than a gigabyte.
+    EXPECT_LT(peak_kb, 400000) << tail;
   }
 }
 

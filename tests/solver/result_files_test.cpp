@@ -13,6 +13,8 @@
 #include "common/fortran_format.hpp"
 #include "common/stop.hpp"
 #include "common/threads.hpp"
+#include "run/main_program.hpp"
+#include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/result_file.hpp"
 #include "solver/device_fixture.hpp"
@@ -224,6 +226,45 @@ TEST(ResultFiles, SnapshotThatCannotBeWrittenStopsTheRun) {
   }
   EXPECT_NE(dev.console.str().find("Cannot open the result file " + std::string(kTag) + ".inf"),
             std::string::npos);
+}
+
+// A run that stops for another reason while a snapshot is being written
+// returns with the snapshot's files complete, or, when they could not be
+// written, with their message on the console as well as its own.
+TEST(ResultFiles, RunStoppedDuringASnapshotFinishesItOrSaysItsFailure) {
+  const char* suffixes[] = {".fet", ".jn", ".e", ".inf"};
+  for (const bool writable : {true, false}) {
+    Device dev(diode());
+    test::ScratchDir dir(writable ? "stop-in-snapshot" : "stop-in-failed-snapshot");
+    Simulation& sim = dev.sim;
+    biassweep(sim);
+    writeresults(sim, 3, 2.5e-3, 0.0, 0.0, 0.0, 0);
+    std::vector<std::string> direct;
+    for (const char* suffix : suffixes) {
+      direct.push_back(dir.read(std::string(kTag) + suffix));
+      std::filesystem::remove(std::string(kTag) + suffix);
+    }
+    if (!writable) std::filesystem::create_directory(std::string(kTag) + ".jn");
+    Stages st;
+    auto none = [](Simulation&) {};
+    st.readpar = [](Simulation&, const std::string&) {};
+    st.fermiintegrandload = st.gausstrapload = st.meshgeneration = st.loadgmshmesh =
+        st.readsetmesh = st.setquadrature = st.loadparameter = st.calculatearea =
+            st.initialtotalmatrix = st.setflbp = st.cavitysolve = st.heatsweep = none;
+    st.biassweep = [](Simulation& s) {
+      write_snapshot(s, 3, 2.5e-3, 0.0, 0.0, 0.0, 0);
+      stop_run(s.out, {"a later stop"});
+    };
+    EXPECT_EQ(run_semitri(sim, {"dev.inp"}, st), 1);
+    const std::string console = dev.console.str();
+    EXPECT_NE(console.find(" a later stop\n"), std::string::npos) << console;
+    const bool said = console.find("Cannot open the result file " + std::string(kTag) + ".jn") !=
+                      std::string::npos;
+    EXPECT_EQ(said, !writable) << console;
+    if (!writable) continue;
+    for (size_t k = 0; k < direct.size(); ++k)
+      EXPECT_EQ(dir.read(std::string(kTag) + suffixes[k]), direct[k]) << suffixes[k];
+  }
 }
 
 TEST(ResultFiles, RowsFormattedInParallelKeepTheirOrder) {

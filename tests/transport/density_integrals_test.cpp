@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
 
 #include "materials/statistics_functions.hpp"
+#include "numerics/quadrature.hpp"
 #include "transport/density_integrals.hpp"
 #include "transport_fixture.hpp"
 
@@ -41,6 +45,44 @@ TEST_F(DensityIntegralTest, FlatBandGivesDensityOfStatesTimesArea) {
   // No quadrature points: 0.
   d.sim.systems.quadnpt = 0;
   EXPECT_EQ(integrateboltzn(data(), 1, zero), 0.0);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The Boltzmann sums of the kept density factors, with the rule taken out
+// once, are the general routines' values bit for bit: every product rule
+// (1 to 81 points), exponents of either sign and size, heavy and light holes
+// alike and apart, another triangle temperature, and a NaN.
+TEST_F(DensityIntegralTest, RuleTakenOutGivesTheGeneralSumsBitForBit) {
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> energy(-2.0, 2.0), scale(-30.0, 1.0);
+  auto draw = [&] {
+    const double s = std::exp(scale(gen));
+    return triple(s * energy(gen), s * energy(gen), s * energy(gen));
+  };
+  const VertexValues zero;
+  int compared = 0;
+  for (int n = 1; n <= 9; ++n) {
+    std::ostringstream out;
+    Systems& sys = d.sim.systems;
+    triangleproductrule(out, n, sys.quadnpt, sys.quadx, sys.quady, sys.quadw);
+    const BoltzmannRule rule(sys);
+    for (int k = 0; k < 200; ++k) {
+      d.sim.mesh.telement(1) = k % 2 ? 300.0 : 412.5;
+      VertexValues a = draw(), ah = draw(), al = k % 3 ? draw() : ah;
+      if (k == 7) a(2) = ah(3) = std::nan("");
+      const ScaledSum e = electron_density_sum(data(), 1, a, zero, zero, false);
+      const ScaledSum h = hole_density_sum(data(), 1, ah, zero, al, zero, zero, false);
+      const ScaledSum ek = boltzmann_electron_sum(rule, d.sim.mesh, 1, a);
+      const ScaledSum hk = boltzmann_hole_sum(rule, d.sim.mesh, 1, ah, al);
+      ASSERT_TRUE(same_bits(ek.sum, e.sum) && same_bits(ek.logscale, e.logscale))
+          << n * n << " points, case " << k;
+      ASSERT_TRUE(same_bits(hk.sum, h.sum) && same_bits(hk.logscale, h.logscale))
+          << n * n << " points, case " << k;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 1800);
 }
 
 TEST_F(DensityIntegralTest, FermiDiracCorrectionAtTheQuadraturePoints) {

@@ -132,11 +132,12 @@ class AxisDivider {
   int k_ = 1;
 };
 
-void check_counts(const Array1<int>& div, int nsec, const char* section, std::ostream& out) {
+void check_counts(const Array1<int>& div, int nsec, const char* section, const std::string& file,
+                  std::ostream& out) {
   for (int i = 1; i <= nsec; ++i)
     if (div(i) < 0)
       stop_run(out,
-               {std::string("Error in the mesh setting file, section ") + section +
+               {"Error in the mesh setting file " + file + ", section " + section +
                 ": the division number of section " + std::to_string(i) +
                 " is negative: " + std::to_string(div(i))},
                1);
@@ -146,8 +147,9 @@ void check_counts(const Array1<int>& div, int nsec, const char* section, std::os
 
 void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
   const int nxs = sm.xsec - 1, nys = sm.ysec - 1;
-  check_counts(sm.xdiv, nxs, "$xdiv", out);
-  check_counts(sm.ydiv, nys, "$ydiv", out);
+  const std::string file = trim_right(sm.meshsettingname);
+  check_counts(sm.xdiv, nxs, "$xdiv", file, out);
+  check_counts(sm.ydiv, nys, "$ydiv", file, out);
 
   // 1. Uniform steps.
   for (int i = 1; i <= nxs; ++i)
@@ -166,7 +168,8 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
   for (int j = 1; j <= nys; ++j) ny += sm.ydiv(j);
   if ((nx + 10) * (ny + 10) > kMaxNode ||
       (2 * nx + 20) * (ny + 10) > std::numeric_limits<int>::max())
-    stop_run(out, {"Error in the mesh setting file, sections $xdiv and $ydiv: the divisions give " +
+    stop_run(out, {"Error in the mesh setting file " + file +
+                   ", sections $xdiv and $ydiv: the divisions give " +
                    std::to_string(nx) + " x " + std::to_string(ny) +
                    " grid lines, more than a mesh of " + std::to_string(kMaxNode) +
                    " nodes can hold"},
