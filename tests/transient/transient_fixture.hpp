@@ -4,6 +4,8 @@
 // is caught with what they printed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -115,6 +117,17 @@ inline RunOutcome run_caught(Device& dev, const std::function<void()>& run) {
 // The deck's transient run (transientsolve) on the device's present state.
 inline RunOutcome run_transient(Device& dev) {
   return run_caught(dev, [&] { transientsolve(dev.sim); });
+}
+
+// A run that must stop with status 1: what it printed (a failure of the
+// test when it returns instead).
+inline std::string stop_message(Device& dev, const std::function<void()>& run) {
+  const RunOutcome r = run_caught(dev, run);
+  if (r.stopped)
+    EXPECT_EQ(r.status, 1);
+  else
+    ADD_FAILURE() << "the run did not stop";
+  return r.out;
 }
 
 // Net terminal current (electron minus hole part), A per unit depth.
