@@ -168,13 +168,7 @@ void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot
     if (f.heated) {
       // For the terminal currents: the flux into each vertex r for the
       // quasi-Fermi level held flat at r's.
-      if (heatedrows.node.empty()) {
-        heatedrows.node.assign(static_cast<size_t>(nn) + 1, 0);
-        heatedrows.flat.assign(static_cast<size_t>(nn) + 1, 0.0);
-        const Array1<double>& level = el ? sys.efn : sys.efp;
-        heatedrows.level.assign(level.data(), level.data() + nn);
-        heatedrows.level.insert(heatedrows.level.begin(), 0.0);
-      }
+      if (heatedrows.node.empty()) heatedrows.start(nn, el ? sys.efn : sys.efp);
       for (int row = 0; row < 3; ++row) {
         heatedrows.node[static_cast<size_t>(v[row])] = 1;
         heatedrows.flat[static_cast<size_t>(v[row])] +=

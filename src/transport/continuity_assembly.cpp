@@ -223,13 +223,7 @@ ContinuityRows fill_continuity(Simulation& sim, int carrier) {
   for (int e = 1; e <= ne; ++e) {
     const ElementTerms& t = terms[static_cast<size_t>(e - 1)];
     for (int k = 0; k < 9; ++k) a.val(entry(k + 1, e)) += t.a[k];
-    if (t.heated && warm.node.empty()) {
-      warm.node.assign(static_cast<size_t>(nn) + 1, 0);
-      warm.flat.assign(static_cast<size_t>(nn) + 1, 0.0);
-      const Array1<double>& qf = el ? sys.efn : sys.efp;
-      warm.level.assign(qf.data(), qf.data() + nn);
-      warm.level.insert(warm.level.begin(), 0.0);
-    }
+    if (t.heated && warm.node.empty()) warm.start(nn, el ? sys.efn : sys.efp);
     for (int k = 0; k < 3; ++k) {
       const int j = m.elemnode(k + 1, e);
       rows.lumped[j] += t.lump[k];
