@@ -68,6 +68,12 @@ inline ::testing::AssertionResult stops_ending_with(const DeckResult& r,
   return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << out;
 }
 
+// The deck stopped the run with status 1 and the console holds the text.
+inline ::testing::AssertionResult stops_with(const DeckResult& r, const std::string& text) {
+  if (r.status == 1 && has(r.console, text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << r.console;
+}
+
 // Every mandatory card but the region count and the region geometry, for
 // decks that must pass the mandatory checks to reach a later one.
 inline const std::string kMandatoryCards =
