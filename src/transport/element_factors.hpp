@@ -17,8 +17,8 @@
 namespace semitri {
 
 struct ColumnFactors {
-  bool heated = false;             // a vertex temperature differs from the triangle's
-  double d[3] = {0.0, 0.0, 0.0};   // 1/kT_e - 1/kT_k (0 when not heated)
+  bool heated = false;                 // a vertex temperature differs from the triangle's
+  double d[3] = {0.0, 0.0, 0.0};       // 1/kT_e - 1/kT_k (0 when not heated)
   double factor[3] = {0.0, 0.0, 0.0};  // kT_e times the density sum times the column factor
 };
 
@@ -33,7 +33,8 @@ inline ColumnFactors column_factors(bool el, const double kt[3], double kte, con
   if (f.heated)
     for (int k = 0; k < 3; ++k) f.d[k] = 1.0 / kte - 1.0 / kt[k];
   for (int col = 0; col < 3; ++col) {
-    double logf = el ? band[col] / kt[col] - band[0] / kt[0] : band[0] / kt[0] - band[col] / kt[col];
+    double logf = el ? band[col] / kt[col] - band[0] / kt[0]
+                     : band[0] / kt[0] - band[col] / kt[col];
     if (f.heated)
       logf += el ? qf[col] * f.d[col] - band[0] * f.d[0] : band[0] * f.d[0] - qf[col] * f.d[col];
     f.factor[col] = kte * dens.times_exp(logf);
@@ -51,7 +52,8 @@ inline double flat_level_flux(bool el, const ColumnFactors& f, const double stif
                               const ScaledSum& dens) {
   const double sgn = el ? 1.0 : -1.0;
   double sum = 0.0;
-  for (int col = 0; col < 3; ++col) sum += stiff[col] * std::expm1(sgn * (qf[col] - qf[r]) * f.d[col]);
+  for (int col = 0; col < 3; ++col)
+    sum += stiff[col] * std::expm1(sgn * (qf[col] - qf[r]) * f.d[col]);
   return kte * dens.times_exp(sgn * (qf[r] - band[0]) / kte) * sum;
 }
 
