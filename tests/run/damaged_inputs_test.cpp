@@ -36,6 +36,24 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// Runs the pn-diode deck `deck` on the mesh text `mesh` in a scratch folder
+// of its own; returns the exit status, the console in `console` and the
+// folder's `.iv` file (empty when none) in `iv`.
+int run_pn(const std::string& deck, const std::string& mesh, std::string& console,
+           std::string* iv = nullptr) {
+  test::ScratchDir dir("pn-case");
+  dir.write("pn-diode.inp", deck);
+  dir.write("pn-diode.msh", mesh);
+  const int status = test::run_binary("pn-diode.inp", console);
+  if (iv) *iv = fs::exists(dir.path() / "pn-diode.iv") ? dir.read("pn-diode.iv") : "";
+  return status;
+}
+
+// The last `n` characters of a console, for a failure message.
+std::string tail_of(const std::string& console, size_t n = 2000) {
+  return console.substr(console.size() > n ? console.size() - n : 0);
+}
+
 TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
   const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "pn-diode";
   const std::string deck = text_of(src / "pn-diode.inp");
@@ -132,14 +150,10 @@ TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScratchDir dir("damaged");
-    dir.write("pn-diode.inp", c.deck);
-    dir.write("pn-diode.msh", c.mesh);
     std::string console;
-    EXPECT_EQ(test::run_binary("pn-diode.inp", console), 1)
-        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(run_pn(c.deck, c.mesh, console), 1) << tail_of(console);
     // The naming message is among the last lines, after the deck's echo.
-    const std::string tail = console.substr(console.size() > 400 ? console.size() - 400 : 0);
+    const std::string tail = tail_of(console, 400);
     EXPECT_NE(tail.find(c.message), std::string::npos) << tail;
   }
 }
@@ -172,16 +186,11 @@ TEST(DamagedInputs, TheReadersTolerateWhatTheFormatsAllow) {
   std::string plain_iv;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScratchDir dir("tolerated");
-    dir.write("pn-diode.inp", c.deck);
-    dir.write("pn-diode.msh", c.mesh);
-    std::string console;
-    ASSERT_EQ(test::run_binary("pn-diode.inp", console), 0)
-        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    std::string console, iv;
+    ASSERT_EQ(run_pn(c.deck, c.mesh, console, &iv), 0) << tail_of(console);
     if (!c.warning.empty()) {
       EXPECT_NE(console.find(c.warning), std::string::npos) << console;
     }
-    const std::string iv = dir.read("pn-diode.iv");
     if (plain_iv.empty()) plain_iv = iv;
     if (std::string(c.what) != "an object code that no equation reads") {
       EXPECT_EQ(iv, plain_iv);
