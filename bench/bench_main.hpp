@@ -1,7 +1,8 @@
 // Shared pieces of the benchmark programs: a console that discards what is
-// written to it, and a main body that runs the benchmarks in a scratch
-// folder of their own (removed afterwards), since the runs write result
-// files.
+// written to it, the meshes of the pn diode, a run whose sweep stage goes on
+// with the benchmark's own work, and a main body that runs the benchmarks in
+// a scratch folder of their own (removed afterwards), since the runs write
+// result files.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,9 +10,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+
+#include "run/main_program.hpp"
+#include "run/simulation.hpp"
+#include "run/stages.hpp"
+#include "solver/bias_sweep.hpp"
 
 namespace semitri::bench {
 
@@ -31,6 +39,35 @@ inline std::string diode_mesh(int f) {
     << "1 " << std::pow(0.97, 1.0 / f) << "\n1 " << std::pow(1.0309278, 1.0 / f) << "\n0 1.0\n"
     << "$xd\n0.0 0.1\n0.0 0.1\n$contact\n3\n4\n$bottomcontactnum\n1\n";
   return s.str();
+}
+
+// The diode as a structured mesh standing along y: the anode (drain, p side)
+// on the bottom, the cathode (source) on the top, ny cells across its 1 um
+// and 10 ny along its 10 um.
+inline std::string structured_diode(int ny) {
+  std::ostringstream s;
+  s << "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n5.0\n10.0\n$xdiv\n"
+    << ny << "\n$ydiv\n" << 5 * ny << "\n" << 5 * ny << "\n"
+    << "$xd\n0.0 1.0\n0.0 1.0\n$contact\n3\n4\n$bottomcontactnum\n1\n";
+  return s.str();
+}
+
+// Writes the device's setting file (device.set) and deck (device.inp) and
+// runs them on a discarding console, the sweep stage going on with `work`
+// on the state the deck's sweep left; the run's exit status.
+template <class Work>
+int run_after_sweep(const std::string& mesh, const std::string& deck, Work&& work) {
+  std::ofstream("device.set") << mesh;
+  std::ofstream("device.inp") << deck;
+  NullBuffer buffer;
+  std::ostream console(&buffer);
+  Simulation sim(console, 1);
+  Stages st = default_stages();
+  st.biassweep = [&](Simulation& s) {
+    biassweep(s);
+    work(s);
+  };
+  return run_semitri(sim, {"device.inp"}, st);
 }
 
 inline int run_in_scratch_folder(int argc, char** argv, const std::string& name) {

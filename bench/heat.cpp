@@ -58,24 +58,17 @@ const char* kDeck =
 // call, and the node count in `nodes` (0 when the run stopped).
 double time_after_sweep(int nx, int ny, int repeats, int& nodes,
                         const std::function<void(Simulation&)>& step) {
-  std::ofstream("device.set") << bar_mesh(nx, ny);
-  std::ofstream("device.inp") << kDeck;
-  bench::NullBuffer buffer;
-  std::ostream console(&buffer);
-  Simulation sim(console, 1);
   double seconds = 0.0;
   nodes = 0;
-  Stages st = default_stages();
-  st.biassweep = [&](Simulation& s) {
-    biassweep(s);
+  const int status = bench::run_after_sweep(bar_mesh(nx, ny), kDeck, [&](Simulation& s) {
     nodes = s.mesh.nnode;
     for (int k = 0; k < repeats; ++k) {
       const auto t0 = std::chrono::steady_clock::now();
       step(s);
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-  };
-  if (run_semitri(sim, {"device.inp"}, st) != 0) nodes = 0;
+  });
+  if (status != 0) nodes = 0;
   return seconds / repeats;
 }
 

@@ -66,14 +66,6 @@ struct Device {
   System poisson, electron, hole;
 };
 
-std::string structured_diode(int ny) {
-  std::ostringstream s;
-  s << "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n5.0\n10.0\n$xdiv\n"
-    << ny << "\n$ydiv\n" << 5 * ny << "\n" << 5 * ny << "\n"
-    << "$xd\n0.0 1.0\n0.0 1.0\n$contact\n3\n4\n$bottomcontactnum\n1\n";
-  return s.str();
-}
-
 std::string deck() {
   return "$totalregion\n2\n$opertemp\n300\n$Schottky\n0.8\n$gatebias\n0.0 0.0 0.1\n"
          "$drainbias\n0.0 0.0 0.05\n$sourcebias\n0.0\n$infile\ndevice.set\n2\n$outfile\n"
@@ -105,14 +97,7 @@ Device& device(int ny) {
   if (slot) return *slot;
   slot = std::make_unique<Device>();
   Device& d = *slot;
-  std::ofstream("device.set") << structured_diode(ny);
-  std::ofstream("device.inp") << deck();
-  bench::NullBuffer buffer;
-  std::ostream console(&buffer);
-  Simulation sim(console, 1);
-  Stages st = default_stages();
-  st.biassweep = [&](Simulation& s) {
-    biassweep(s);
+  bench::run_after_sweep(bench::structured_diode(ny), deck(), [&](Simulation& s) {
     sweep_bias_point(s, 0.2, 0.0);
     Systems& sys = s.systems;
     d.nodes = s.mesh.nnode;
@@ -137,8 +122,7 @@ Device& device(int ny) {
       d.electron.scale[i - 1] = std::exp(sys.potential(i) / kt);
       d.hole.scale[i - 1] = std::exp(-(sys.potential(i) - s.mesh.gapnode(i)) / kt);
     }
-  };
-  run_semitri(sim, {"device.inp"}, st);
+  });
   return d;
 }
 

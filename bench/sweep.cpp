@@ -175,20 +175,9 @@ void BM_DiodeReverse(benchmark::State& state) {
 }
 BENCHMARK(BM_DiodeReverse)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The diode as a structured mesh standing along y: the anode (drain, p side)
-// on the bottom, the cathode (source) on the top, ny cells across its 1 um
-// and 10 ny along its 10 um.
-std::string structured_diode(int ny) {
-  std::ostringstream s;
-  s << "$xsecysecmaxob\n2 3 2\n$xnode\n0.0\n1.0\n$ynode\n0.0\n5.0\n10.0\n$xdiv\n"
-    << ny << "\n$ydiv\n" << 5 * ny << "\n" << 5 * ny << "\n"
-    << "$xd\n0.0 1.0\n0.0 1.0\n$contact\n3\n4\n$bottomcontactnum\n1\n";
-  return s.str();
-}
-
 void BM_DiodeStructured(benchmark::State& state) {
   const int ny = static_cast<int>(state.range(0));
-  std::ofstream("device.set") << structured_diode(ny);
+  std::ofstream("device.set") << bench::structured_diode(ny);
   std::string deck = read_text(kSweepDir / "diode-forward.inp");
   const size_t a = deck.find("$gmshsurfparameter"), b = deck.find("$parameters");
   deck.replace(a, b - a, "$ranges\n0.0 1.0 5.0 0.0\n0.0 1.0 10.0 5.0\n");

@@ -64,21 +64,13 @@ double seconds_of(const std::function<void()>& f) {
 // Builds the device and the sweep to 0.1 V, starts the transient and takes
 // its first step, then runs `measure` on the state.
 bool with_device(int f, const std::function<void(Simulation&, double first)>& measure) {
-  std::ofstream("device.set") << bench::diode_mesh(f);
-  std::ofstream("device.inp") << kDeck;
-  bench::NullBuffer buffer;
-  std::ostream console(&buffer);
-  Simulation sim(console, 1);
-  Stages st = default_stages();
-  st.biassweep = [&](Simulation& s) {
-    biassweep(s);
+  return bench::run_after_sweep(bench::diode_mesh(f), kDeck, [&](Simulation& s) {
     constant_segment(s.settings, 1e-14);
     start_transient_state(s);
     s.transient.itimeseg = 1;
     const double first = seconds_of([&] { timesolve(s, 1); });
     measure(s, first);
-  };
-  return run_semitri(sim, {"device.inp"}, st) == 0;
+  }) == 0;
 }
 
 constexpr int kSteps = 10;

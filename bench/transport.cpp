@@ -27,6 +27,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/threads.hpp"
@@ -94,23 +95,12 @@ struct Measured {
   double solveseconds = 0.0;  // of the linear-solve service, factorisations included
 };
 
-// Writes the device's setting file and deck and runs them with `work` in
-// place of the sweep stage, after the sweep's set-up files, guess and
+// The device's run with `work` after the sweep's set-up files, guess and
 // equilibrium point (the deck's one sweep point). False when the run
 // stopped.
 template <class Work>
 bool run_after_equilibrium(const std::string& mesh, const std::string& deck, Work&& work) {
-  std::ofstream("device.set") << mesh;
-  std::ofstream("device.inp") << deck;
-  bench::NullBuffer buffer;
-  std::ostream console(&buffer);
-  Simulation sim(console, 1);
-  Stages st = default_stages();
-  st.biassweep = [&](Simulation& s) {
-    biassweep(s);
-    work(s);
-  };
-  return run_semitri(sim, {"device.inp"}, st) == 0;
+  return bench::run_after_sweep(mesh, deck, std::forward<Work>(work)) == 0;
 }
 
 // Builds the device, solves its equilibrium point, then times the biased

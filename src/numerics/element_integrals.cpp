@@ -51,22 +51,6 @@ VertexValues at_vertices(const Mesh& mesh, int e, const Array1<double>& field) {
 
 }  // namespace
 
-ElementGradients calculategradients(const Mesh& mesh, const Systems& sys, bool affinity, int e) {
-  ElementGradients g;
-  element_gradient(mesh, e, at_vertices(mesh, e, sys.potential), g.potx, g.poty);
-  element_gradient(mesh, e, at_vertices(mesh, e, sys.efn), g.efnx, g.efny);
-  element_gradient(mesh, e, at_vertices(mesh, e, sys.efp), g.efpx, g.efpy);
-  VertexValues w;
-  for (int k = 1; k <= 3; ++k) {
-    const int m = mesh.elemnode(k, e);
-    const double s = affinity ? mesh.affinityelem(e) - mesh.affinitynode(m)
-                              : (mesh.gapnode(m) - mesh.gapelem(e)) * mesh.par6node(m);
-    w(k) = sys.potential(m) - s;
-  }
-  element_gradient(mesh, e, w, g.bandx, g.bandy);
-  return g;
-}
-
 void potential_gradients(const Mesh& mesh, const Systems& sys, bool affinity, int e, double& potx,
                          double& poty, double& bandx, double& bandy) {
   element_gradient(mesh, e, at_vertices(mesh, e, sys.potential), potx, poty);
@@ -78,6 +62,14 @@ void potential_gradients(const Mesh& mesh, const Systems& sys, bool affinity, in
     w(k) = sys.potential(m) - s;
   }
   element_gradient(mesh, e, w, bandx, bandy);
+}
+
+ElementGradients calculategradients(const Mesh& mesh, const Systems& sys, bool affinity, int e) {
+  ElementGradients g;
+  potential_gradients(mesh, sys, affinity, e, g.potx, g.poty, g.bandx, g.bandy);
+  element_gradient(mesh, e, at_vertices(mesh, e, sys.efn), g.efnx, g.efny);
+  element_gradient(mesh, e, at_vertices(mesh, e, sys.efp), g.efpx, g.efpy);
+  return g;
 }
 
 void pulsegradient(const Mesh& mesh, const Systems& sys, int e, double& gx, double& gy) {

@@ -230,6 +230,9 @@ void card_assignsumrange(DeckReader& rd, Simulation& sim) {
   s.assignsumrange = true;
   const int st = rd.read(ReadKind::status, {&s.nsumrange});
   write_record(rd.out, "('Assign summation range=',I3)", {s.nsumrange});
+  // Each window is a read of its own lines: the windows are sized once the
+  // count is known to fit in the deck.
+  if (st == 0) rd.require_count_in_deck(s.nsumrange, "the window number");
   const int n = std::max(0, s.ntotalregion);
   for (auto* a : {&s.winsumn, &s.winsump, &s.winsumrad, &s.winsumgen, &s.winsumsrh,
                   &s.winsumauger, &s.winsumdop, &s.winsumposq, &s.winsumnegq, &s.winsumtrap})

@@ -1,8 +1,10 @@
 // Cards of the solvers beyond drift-diffusion: exciton diffusion, bound
 // states, cross-section Schrodinger lines with their spectra, localization
 // landscapes and cavity modes.
+#include <string>
 #include <vector>
 
+#include "common/array.hpp"
 #include "common/console.hpp"
 #include "common/fortran_format.hpp"
 #include "common/list_read.hpp"
@@ -31,6 +33,20 @@ void read_schrodinger_lines(DeckReader& rd, Settings& s, const char* card) {
   if (s.nschpoint < 2 || !(s.schrodnpar[1] > 0.0)) {
     say(rd.out, std::string("Error in ") + card +
                     ": a cross-section line needs at least 2 points and a positive length,"
+                    " Program stop");
+    stop_run(1);
+  }
+  // The states of each line fill a table of nschpoint x nschpoint reals. The
+  // grid is laid along the line and interpolated from the mesh, so it may be
+  // finer than the mesh; a count whose table the machine cannot hold would
+  // only fail at the first line solve, after a whole bias point.
+  const double bytes = 8.0 * static_cast<double>(s.nschpoint) * static_cast<double>(s.nschpoint);
+  if (bytes > physical_memory_bytes()) {
+    say(rd.out, std::string("Error in ") + card + " (deck line " + std::to_string(rd.line_no) +
+                    "): the point number " + std::to_string(s.nschpoint) +
+                    " of a cross-section line needs a table of its squared number of states, " +
+                    free_item(bytes) + " bytes, more than the " +
+                    free_item(physical_memory_bytes()) + " bytes of memory of the machine," +
                     " Program stop");
     stop_run(1);
   }

@@ -197,6 +197,9 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   if (s.nionstage < 0)
     refuse(rd, "Error in $Withionmove: the stage number " + std::to_string(s.nionstage) +
                    " is negative, Program stop");
+  // One row per stage follows: the stage tables are sized once the count is
+  // known to fit in the deck.
+  rd.require_count_in_deck(s.nionstage, "the stage number");
   const int nst = s.nionstage;
   s.ionstagetype.allocate(nst);
   s.ionstagedur.allocate(nst);
@@ -250,6 +253,9 @@ void card_withionmove(DeckReader& rd, Simulation& sim) {
   if (s.nionspecies < 0)
     refuse(rd, "Error in $Withionmove: the species number " + std::to_string(s.nionspecies) +
                    " is negative, Program stop");
+  // Each region row that follows holds two values per species: the species
+  // tables are sized once the count is known to fit in the deck.
+  rd.require_count_in_deck(s.nionspecies, "the species number");
   const int nsp = s.nionspecies;
   s.ionsign.allocate(nsp);
   {

@@ -183,6 +183,9 @@ void card_multitraps(DeckReader& rd, Simulation& sim) {
              {"In " + rd.card + ", the number of trap levels is " +
               std::to_string(s.ntraplevel) + "; it should be at least 0, Program stop"},
              1);
+  // Each region row that follows holds five values per level: the tables
+  // are sized once the count is known to fit in the deck.
+  rd.require_count_in_deck(s.ntraplevel, "the trap level number");
   create_discrete_tables(s, s.ntotalregion, s.ntraplevel);
   read_discrete_rows(rd, s, s.ntraplevel == 1 ? kMultiOneLayout : kMultiLayout);
 }

@@ -16,8 +16,9 @@ namespace {
 // Counts of the deck that size per-node work of the solvers, checked
 // against the mesh before anything is sized from them: a state of the bound
 // states or the cavity is a vector over the mesh nodes (there are no more
-// states than nodes), and a cross-section line takes its values from the
-// nodes of one mesh column.
+// states than nodes). The points of a cross-section line are not mesh
+// nodes (their card checks their count); the line must lie within the
+// columns of nodes it is interpolated from.
 void check_counts_against_mesh(Simulation& sim) {
   const Settings& s = sim.settings;
   const int nn = sim.mesh.nnode;
@@ -26,12 +27,6 @@ void check_counts_against_mesh(Simulation& sim) {
     stop_run(sim.out, {"Error in $eigensetting: the state numbers " + std::to_string(s.neigel) +
                        " and " + std::to_string(s.neighole) + " are more than the " +
                        std::to_string(nn) + " nodes of the mesh, Program stop"},
-             1);
-  if ((s.useschrodn || s.outputwave) && s.nschpoint > nn)
-    stop_run(sim.out, {std::string("Error in ") + (s.useschrodn ? "$useschrodn" : "$outputwave") +
-                       ": the point number " + std::to_string(s.nschpoint) +
-                       " of a cross-section line is more than the " + std::to_string(nn) +
-                       " nodes of the mesh it is taken from, Program stop"},
              1);
   check_line_range(sim);
 }

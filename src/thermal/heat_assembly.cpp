@@ -29,6 +29,17 @@ uint64_t edge_key(int a, int b) {
 
 bool valid_node(const Mesh& m, int i) { return i >= 1 && i <= m.nnode; }
 
+// Calls f(j, k, a, b) for every edge j, from node a to node b, of every
+// heat-exchange boundary object k, in the order of the objects and edges.
+template <class F>
+void for_each_exchange_side(const Mesh& m, F&& f) {
+  for (int k = 1; k <= m.nobject; ++k) {
+    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
+    for (int j = 1; j <= m.objectinfo(2, k); ++j)
+      f(j, k, m.objectedge(1, j, k), m.objectedge(2, j, k));
+  }
+}
+
 // The window power density of the heat-only run at the triangle's centroid.
 double window_power_density(const Simulation& sim, int e) {
   const Settings& s = sim.settings;
@@ -99,32 +110,24 @@ void set_exchange_conductivity(Simulation& sim) {
   th.exchangecond.allocate(longest, m.nobject);
   // Every exchange edge, then one pass over the triangles for their owners.
   std::unordered_map<uint64_t, int> owner;
-  for (int k = 1; k <= m.nobject; ++k) {
-    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-    for (int j = 1; j <= m.objectinfo(2, k); ++j)
-      owner.emplace(edge_key(m.objectedge(1, j, k), m.objectedge(2, j, k)), 0);
-  }
+  for_each_exchange_side(m, [&](int, int, int a, int b) { owner.emplace(edge_key(a, b), 0); });
   if (!owner.empty())
     for (int e = 1; e <= m.nelem; ++e)
       for (int v = 1; v <= 3; ++v) {
         auto it = owner.find(edge_key(m.elemnode(v, e), m.elemnode(v % 3 + 1, e)));
         if (it != owner.end() && it->second == 0) it->second = e;
       }
-  for (int k = 1; k <= m.nobject; ++k) {
-    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-    for (int j = 1; j <= m.objectinfo(2, k); ++j) {
-      const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
-      const int e = owner[edge_key(a, b)];
-      if (e == 0)
-        stop_run(sim.out,
-                 {free_line("Error! edge", j, "of the heat-exchange boundary object", k,
-                            "(nodes", a, "and", b,
-                            ") is not a side of any triangle, so it has no conductivity. "
-                            "Check the mesh objects of code 99")
-                      .substr(1)});
-      th.exchangecond(j, k) = sim.settings.thermalcond(m.elemregion(e));
-    }
-  }
+  for_each_exchange_side(m, [&](int j, int k, int a, int b) {
+    const int e = owner[edge_key(a, b)];
+    if (e == 0)
+      stop_run(sim.out,
+               {free_line("Error! edge", j, "of the heat-exchange boundary object", k, "(nodes",
+                          a, "and", b,
+                          ") is not a side of any triangle, so it has no conductivity. "
+                          "Check the mesh objects of code 99")
+                    .substr(1)});
+    th.exchangecond(j, k) = sim.settings.thermalcond(m.elemregion(e));
+  });
   th.exchangeready = true;
 }
 
@@ -158,6 +161,17 @@ std::vector<char> implicit_exchange_nodes(Simulation& sim, const std::vector<dou
   return implicit;
 }
 
+// Calls f(a, b, kb, half) for every edge (a, b) of the heat-exchange boundary
+// objects, with its conductivity kb and half its length.
+template <class F>
+void for_each_exchange_edge(const Simulation& sim, F&& f) {
+  const Mesh& m = sim.mesh;
+  for_each_exchange_side(m, [&](int j, int k, int a, int b) {
+    const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
+    f(a, b, sim.thermal.exchangecond(j, k), half);
+  });
+}
+
 }  // namespace
 
 void setheatboundary(Simulation& sim) {
@@ -172,37 +186,25 @@ void setheatboundary(Simulation& sim) {
   if (timeform) {
     sys.rhsbnd.fill(0.0);
     coef.assign(static_cast<size_t>(m.nnode) + 1, 0.0);
-    for (int k = 1; k <= m.nobject; ++k) {
-      if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-      for (int j = 1; j <= m.objectinfo(2, k); ++j) {
-        const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
-        const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
-        const double kb = sim.thermal.exchangecond(j, k);
-        coef[static_cast<size_t>(a)] += kb * half / d;
-        coef[static_cast<size_t>(b)] += kb * half / d;
-      }
-    }
+    for_each_exchange_edge(sim, [&](int a, int b, double kb, double half) {
+      coef[static_cast<size_t>(a)] += kb * half / d;
+      coef[static_cast<size_t>(b)] += kb * half / d;
+    });
     implicit = implicit_exchange_nodes(sim, coef);
   }
-  for (int k = 1; k <= m.nobject; ++k) {
-    if (m.objectinfo(3, k) != kHeatExchangeCode) continue;
-    for (int j = 1; j <= m.objectinfo(2, k); ++j) {
-      const int a = m.objectedge(1, j, k), b = m.objectedge(2, j, k);
-      const double half = 0.5 * std::hypot(m.xnode(a) - m.xnode(b), m.ynode(a) - m.ynode(b));
-      const double kb = sim.thermal.exchangecond(j, k);
-      if (timeform) {
-        if (!implicit[static_cast<size_t>(a)])
-          sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
-        if (!implicit[static_cast<size_t>(b)])
-          sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
-      } else {
-        sys.rhsbnd(a) += t0 / d * kb * half;
-        sys.rhsbnd(b) += t0 / d * kb * half;
-        sys.rhsdiag(a) -= kb / d * half;
-        sys.rhsdiag(b) -= kb / d * half;
-      }
+  for_each_exchange_edge(sim, [&](int a, int b, double kb, double half) {
+    if (timeform) {
+      if (!implicit[static_cast<size_t>(a)])
+        sys.rhsbnd(a) -= kb * half * (sys.tlattice(a) - t0) / d;
+      if (!implicit[static_cast<size_t>(b)])
+        sys.rhsbnd(b) -= kb * half * (sys.tlattice(b) - t0) / d;
+    } else {
+      sys.rhsbnd(a) += t0 / d * kb * half;
+      sys.rhsbnd(b) += t0 / d * kb * half;
+      sys.rhsdiag(a) -= kb / d * half;
+      sys.rhsdiag(b) -= kb / d * half;
     }
-  }
+  });
   // Taken at the new temperature: the loss coef (T_new - opertemp) joins the
   // matrix of the new temperatures (the step scales the first value array
   // by dt/2, so its diagonal gets 2 coef) and its ambient part the load.

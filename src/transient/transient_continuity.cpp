@@ -25,6 +25,7 @@
 #include "transient/transient_bias.hpp"
 #include "transport/continuity_contacts.hpp"
 #include "transport/density_integrals.hpp"
+#include "transport/element_factors.hpp"
 #include "transport/impact_ionization.hpp"
 #include "transport/mobility.hpp"
 #include "transport/recombination.hpp"
@@ -149,56 +150,29 @@ void fill_time(Simulation& sim, int carrier, int mode, const Array1<double>& pot
       dens = hole_density_sum(d, e, ah, bh, al, bl, sh, fermi);
     }
 
-    // The triangle has one temperature, that of its density factor: the
-    // column factor turns the node's Slotboom value exp((efn_c -
-    // psi_c)/kT_c) into exp((efn_c - psi_1)/kT_e) (holes: exp((Ev_1 -
-    // efp_c)/kT_e), Ev = psi - gap), so that only differences of the band
-    // edge and of the quasi-Fermi level drive the flux. Written as the
-    // isothermal factor exp(psi_c/kT_c - psi_1/kT_1) and the terms d_k =
-    // 1/kT_e - 1/kT_k, which vanish when the vertices share the triangle's
-    // temperature; the quasi-Fermi levels are those in place (the previous
-    // level, or the present inner pass's).
-    const bool heated = kt[0] != kte || kt[1] != kte || kt[2] != kte;
-    double band[3], qf[3], dk[3] = {0.0, 0.0, 0.0};
+    // The column factors at the triangle's temperature (element_factors.hpp);
+    // the quasi-Fermi levels are those in place (the previous level, or the
+    // present inner pass's).
+    double band[3], qf[3];
     for (int k = 0; k < 3; ++k) {
       band[k] = el ? psi[k] : psi[k] - m.gapnode(v[k]);
       qf[k] = el ? sys.efn(v[k]) : sys.efp(v[k]);
-      if (heated) dk[k] = 1.0 / kte - 1.0 / kt[k];
     }
+    const ColumnFactors f = column_factors(el, kt, kte, band, qf, dens);
     double ae[3][3], stiff[3][3];
-    for (int col = 0; col < 3; ++col) {
-      // The column factor refers the column's Slotboom value to the first
-      // vertex; it joins the density sum in one exponent.
-      double logf =
-          el ? psi[col] / kt[col] - psi[0] / kt[0]
-             : -((psi[col] - m.gapnode(v[col])) / kt[col] - (psi[0] - m.gapnode(v[0])) / kt[0]);
-      if (heated)
-        logf += el ? qf[col] * dk[col] - band[0] * dk[0] : band[0] * dk[0] - qf[col] * dk[col];
-      const double factor = kte * dens.times_exp(logf);
+    for (int col = 0; col < 3; ++col)
       for (int row = 0; row < 3; ++row) {
         stiff[row][col] = g.b[row] * g.b[col] * mux + g.c[row] * g.c[col] * muy;
-        ae[row][col] = factor * stiff[row][col];
+        ae[row][col] = f.factor[col] * stiff[row][col];
       }
-    }
-    if (heated) {
+    if (f.heated) {
       // For the terminal currents: the flux into each vertex r for the
-      // quasi-Fermi level held flat at r's, from the differences of the
-      // factors (the stiffness rows sum to zero).
-      if (heatedrows.node.empty()) {
-        heatedrows.node.assign(static_cast<size_t>(nn) + 1, 0);
-        heatedrows.flat.assign(static_cast<size_t>(nn) + 1, 0.0);
-        const Array1<double>& level = el ? sys.efn : sys.efp;
-        heatedrows.level.assign(level.data(), level.data() + nn);
-        heatedrows.level.insert(heatedrows.level.begin(), 0.0);
-      }
-      const double sgn = el ? 1.0 : -1.0;
+      // quasi-Fermi level held flat at r's.
+      if (heatedrows.node.empty()) heatedrows.start(nn, el ? sys.efn : sys.efp);
       for (int row = 0; row < 3; ++row) {
-        double sum = 0.0;
-        for (int col = 0; col < 3; ++col)
-          sum += stiff[row][col] * std::expm1(sgn * (qf[col] - qf[row]) * dk[col]);
         heatedrows.node[static_cast<size_t>(v[row])] = 1;
         heatedrows.flat[static_cast<size_t>(v[row])] +=
-            kte * dens.times_exp(sgn * (qf[row] - band[0]) / kte) * sum;
+            flat_level_flux(el, f, stiff[row], row, band, qf, kte, dens);
       }
     }
     const bool skip_diag = !s.nodynarecombine &&

@@ -16,6 +16,7 @@
 #include "transport/continuity_contacts.hpp"
 #include "transport/density_cache.hpp"
 #include "transport/density_integrals.hpp"
+#include "transport/element_factors.hpp"
 #include "transport/impact_ionization.hpp"
 #include "transport/mobility.hpp"
 #include "transport/recombination.hpp"
@@ -169,44 +170,20 @@ ContinuityRows fill_continuity(Simulation& sim, int carrier) {
       }
       const double kte = kBoltzmannEv * m.telement(e);
 
-      // The triangle has one temperature, that of its density factor: the
-      // column factor turns the node's Slotboom value u_c = exp((efn_c -
-      // V_c)/kT_c) into exp((efn_c - V_1)/kT_e) (holes: exp((Ev_1 -
-      // efp_c)/kT_e)), so that only differences of the band edge and of the
-      // quasi-Fermi level drive the flux. Written as the isothermal factor
-      // exp(V_c/kT_c - V_1/kT_1) (holes: the reverse, on the valence-band
-      // edge) and the terms d_k = 1/kT_e - 1/kT_k, which vanish when the
-      // vertices share the triangle's temperature; the quasi-Fermi levels
-      // are those of the present iterate.
-      t.heated = kt[0] != kte || kt[1] != kte || kt[2] != kte;
-      double d[3] = {0.0, 0.0, 0.0};
-      if (t.heated)
-        for (int k = 0; k < 3; ++k) d[k] = 1.0 / kte - 1.0 / kt[k];
-      double stiff[9];
-      for (int col = 0; col < 3; ++col) {
-        double logf = el ? band[col] / kt[col] - band[0] / kt[0]
-                         : band[0] / kt[0] - band[col] / kt[col];
-        if (t.heated)
-          logf += el ? qf[col] * d[col] - band[0] * d[0] : band[0] * d[0] - qf[col] * d[col];
-        const double factor = kte * dens.times_exp(logf);
+      // The column factors at the triangle's temperature (element_factors.hpp);
+      // the quasi-Fermi levels are those of the present iterate.
+      const ColumnFactors f = column_factors(el, kt, kte, band, qf, dens);
+      t.heated = f.heated;
+      double stiff[3][3];
+      for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) {
-          stiff[3 * row + col] = mux * b[row] * b[col] + muy * c[row] * c[col];
-          t.a[3 * row + col] = factor * stiff[3 * row + col];
+          stiff[row][col] = mux * b[row] * b[col] + muy * c[row] * c[col];
+          t.a[3 * row + col] = f.factor[col] * stiff[row][col];
         }
-      }
-      // Held flat at vertex r's level, the quasi-Fermi level gives the
-      // triangle's factors exp(y_c) with y_c - y_r = +-(qf_c - qf_r) d_c:
-      // the flux into r, formed from these differences (the stiffness rows
-      // sum to zero), without the cancellation of the large terms.
-      for (int row = 0; row < 3; ++row) {
-        t.flat[row] = 0.0;
-        if (!t.heated) continue;
-        const double sgn = el ? 1.0 : -1.0;
-        double sum = 0.0;
-        for (int col = 0; col < 3; ++col)
-          sum += stiff[3 * row + col] * std::expm1(sgn * (qf[col] - qf[row]) * d[col]);
-        t.flat[row] = kte * dens.times_exp(sgn * (qf[row] - band[0]) / kte) * sum;
-      }
+      // For the terminal currents: the flux into each vertex with the
+      // quasi-Fermi level held flat at its level.
+      for (int row = 0; row < 3; ++row)
+        t.flat[row] = t.heated ? flat_level_flux(el, f, stiff[row], row, band, qf, kte, dens) : 0.0;
 
       const bool skip_diag = !s.nodynarecombine && (m.badnode(j[0]) == 0 ||
                                                     m.badnode(j[1]) == 0 ||
@@ -246,13 +223,7 @@ ContinuityRows fill_continuity(Simulation& sim, int carrier) {
   for (int e = 1; e <= ne; ++e) {
     const ElementTerms& t = terms[static_cast<size_t>(e - 1)];
     for (int k = 0; k < 9; ++k) a.val(entry(k + 1, e)) += t.a[k];
-    if (t.heated && warm.node.empty()) {
-      warm.node.assign(static_cast<size_t>(nn) + 1, 0);
-      warm.flat.assign(static_cast<size_t>(nn) + 1, 0.0);
-      const Array1<double>& qf = el ? sys.efn : sys.efp;
-      warm.level.assign(qf.data(), qf.data() + nn);
-      warm.level.insert(warm.level.begin(), 0.0);
-    }
+    if (t.heated && warm.node.empty()) warm.start(nn, el ? sys.efn : sys.efp);
     for (int k = 0; k < 3; ++k) {
       const int j = m.elemnode(k + 1, e);
       rows.lumped[j] += t.lump[k];

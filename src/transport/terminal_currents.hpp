@@ -23,6 +23,14 @@ struct HeatedRows {
   std::vector<char> node;
   std::vector<double> level, flat;
   bool holds(int n) const { return !node.empty() && node[static_cast<size_t>(n)] != 0; }
+  // Sized for nn nodes, none marked, with the levels qf(1..nn): done by the
+  // assembly at its first heated triangle.
+  void start(int nn, const Array1<double>& qf) {
+    node.assign(static_cast<size_t>(nn) + 1, 0);
+    flat.assign(static_cast<size_t>(nn) + 1, 0.0);
+    level.assign(qf.data(), qf.data() + nn);
+    level.insert(level.begin(), 0.0);
+  }
 };
 
 // Contact family of an object code: 1 source, 2 drain, 3 gate, 4 base,

@@ -13,6 +13,7 @@
 #include "mesh/structured_check.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
+#include "support/deck_run.hpp"
 
 namespace semitri {
 namespace {
@@ -35,12 +36,6 @@ std::vector<int> object_edges(const Mesh& m, int o) {
     v.push_back(m.objectedge(2, e, o));
   }
   return v;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
 }
 
 TEST(StructuredCompletion, ObjectsWalkTheBoundaryInOrder) {
@@ -132,7 +127,7 @@ TEST(StructuredCompletion, TopContactOverAMesaAndAGrating) {
   // The steps at the mesa's feet join nodes that share no triangle: those
   // two pairs get no edge.
   EXPECT_EQ(b.mesh.objectinfo(2, 1), 4);
-  EXPECT_EQ(count_of(b.console(), "share no triangle"), 2) << b.console();
+  EXPECT_EQ(test::count_of(b.console(), "share no triangle"), 2) << b.console();
 
   // A grating: nine trenches down to the bottom row, which cut the device
   // into ten teeth. A top contact over it walks down and up every tooth; no
@@ -144,7 +139,7 @@ TEST(StructuredCompletion, TopContactOverAMesaAndAGrating) {
   build_structured(g, grating);
   ASSERT_EQ(g.status, -1) << g.console();
   EXPECT_EQ(mesh_faults(g.mesh), "");
-  EXPECT_EQ(count_of(g.console(), "share no triangle"), 9);
+  EXPECT_EQ(test::count_of(g.console(), "share no triangle"), 9);
   EXPECT_NE(g.console().find("* There are total  9 unused points."), std::string::npos)
       << "the trench bottoms hold no triangle";
   const int n = g.mesh.objectinfo(1, 1);

@@ -195,23 +195,27 @@ TEST(Cavity, DeckRunEndsWithItsMessage) {
       "$solvecavitymode\n1.3e-4 0\n";
   const std::filesystem::path src =
       std::filesystem::path(SEMITRI_SOURCE_DIR) / "examples" / "resistor" / "resistor.set";
-  {
-    test::ScratchDir dir("cavity-deck");
+  // The deck with an index of 3.5 ends normally with its result files; with
+  // an index of 0 it stops at the card.
+  const struct {
+    const char *dir, *index;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"cavity-deck", "3.5\n", 0, " finish cavity mode solving! Program stop"},
+      {"cavity-deck-index", "0.0\n", 1, "Error in $solvecavitymode: the refractive index"},
+  };
+  for (const auto& c : cases) {
+    test::ScratchDir dir(c.dir);
     std::filesystem::copy_file(src, dir.path() / "resistor.set");
-    dir.write("cavity.inp", std::string(deck) + "3.5\n");
+    dir.write("cavity.inp", std::string(deck) + c.index);
     std::string console;
-    EXPECT_EQ(test::run_binary("cavity.inp", console), 0) << console;
-    EXPECT_TRUE(test::has(console, " finish cavity mode solving! Program stop")) << console;
-    EXPECT_FALSE(dir.read("cavity.caval").empty());
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "cavity.cavTE"));
-  }
-  {
-    test::ScratchDir dir("cavity-deck-index");
-    std::filesystem::copy_file(src, dir.path() / "resistor.set");
-    dir.write("cavity.inp", std::string(deck) + "0.0\n");
-    std::string console;
-    EXPECT_EQ(test::run_binary("cavity.inp", console), 1) << console;
-    EXPECT_TRUE(test::has(console, "Error in $solvecavitymode: the refractive index")) << console;
+    EXPECT_EQ(test::run_binary("cavity.inp", console), c.status) << console;
+    EXPECT_TRUE(test::has(console, c.message)) << console;
+    if (c.status == 0) {
+      EXPECT_FALSE(dir.read("cavity.caval").empty());
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / "cavity.cavTE"));
+    }
   }
 }
 

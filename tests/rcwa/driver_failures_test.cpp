@@ -66,12 +66,6 @@ OpticsRun run(const std::string& text) {
   return r;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(RcwaFailures, WavelengthThatCannotBeSolvedIsLeftOutAndTheRunGoesOn) {
   test::ScratchDir dir("rcwa-failures");
   const OpticsRun good = run(stack("500 600", "3.5 3.4\n"));
@@ -80,12 +74,12 @@ TEST(RcwaFailures, WavelengthThatCannotBeSolvedIsLeftOutAndTheRunGoesOn) {
   EXPECT_EQ(r.status, 1);
   // One line for the lost wavelength (the emission kernel's; the field-peak
   // kernel repeats the pass silently), one for each angle that emits nothing.
-  EXPECT_EQ(count(r.console, "at wavelength 550 nm, angle 0 degrees"), 1) << r.console;
-  EXPECT_EQ(count(r.console, " The boundary system is singular"), 1) << r.console;
+  EXPECT_EQ(test::count_of(r.console, "at wavelength 550 nm, angle 0 degrees"), 1) << r.console;
+  EXPECT_EQ(test::count_of(r.console, " The boundary system is singular"), 1) << r.console;
   const std::string nothing = "No power leaves the source layer at wavelength 600 nm, angle 60";
-  EXPECT_EQ(count(r.console, nothing), 1) << r.console;
-  EXPECT_EQ(count(good.console, nothing), 1) << good.console;
-  EXPECT_EQ(count(good.console, "No power leaves"), 1) << good.console;
+  EXPECT_EQ(test::count_of(r.console, nothing), 1) << r.console;
+  EXPECT_EQ(test::count_of(good.console, nothing), 1) << good.console;
+  EXPECT_EQ(test::count_of(good.console, "No power leaves"), 1) << good.console;
   EXPECT_TRUE(r.console.ends_with(" Error! The RCWA run left out the wavelengths 550 nm (see "
                                   "above); the results of the kernels that left them out are "
                                   "NaN\n"))

@@ -134,12 +134,8 @@ TEST(GeometryCards, OrderChecks) {
        " In $ranges setting, the gmsh regions 2 and the triangular regions 2 do not fit in the "
        "total region number 3 , Program stop!\n"},
   };
-  for (const auto& c : cases) {
-    DeckFixture f;
-    auto r = f.read(c.deck);
-    EXPECT_EQ(r.status, 1) << c.deck;
-    EXPECT_TRUE(has(r.console, c.message)) << c.deck << "\n" << r.console;
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(test::stops_with(DeckFixture().read(c.deck), c.message)) << c.deck;
 }
 
 TEST(GeometryCards, TriregionnumberBeforeTotalregionIsLost) {

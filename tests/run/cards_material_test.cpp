@@ -169,12 +169,8 @@ TEST(MaterialCards, ShortTablesAndImplausibleDopingAreTold) {
        " Error! $affinity needs one row per region, 2 rows for $totalregion 2, and the deck ends "
        "after 0 rows\n"},
   };
-  for (const auto& c : shorts) {
-    DeckFixture f;
-    auto r = f.read(c.deck);
-    EXPECT_EQ(r.status, 1) << c.deck;
-    EXPECT_TRUE(has(r.console, c.message)) << c.deck << "\n" << r.console;
-  }
+  for (const auto& c : shorts)
+    EXPECT_TRUE(test::stops_with(DeckFixture().read(c.deck), c.message)) << c.deck;
   DeckFixture g;
   auto w = g.read("$totalregion\n2\n$parameters\n" + row_of(kSilicon) + row_of(kSilicon, 1, "1e25"));
   EXPECT_TRUE(has(w.console, " Error, you forgot to setup the ")) << w.console;
@@ -272,12 +268,8 @@ TEST(RandomCard, TablesSeedAndRegionChecks) {
       {"$totalregion\n3\n$RandomizedR\n1 0 2 5\n1 2\n1 1 0.1 0.2\n",
        " Error reading the input deck at line 6 (card $RandomizedR)\n"},
   };
-  for (const auto& c : cases) {
-    DeckFixture g;
-    auto e = g.read(c.deck);
-    EXPECT_EQ(e.status, 1) << c.deck;
-    EXPECT_TRUE(has(e.console, c.message)) << c.deck << "\n" << e.console;
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(test::stops_with(DeckFixture().read(c.deck), c.message)) << c.deck;
 }
 
 TEST(MaterialCards, PolarizationAffinityAndModuleSwitch) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,24 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// Runs the pn-diode deck `deck` on the mesh text `mesh` in a scratch folder
+// of its own; returns the exit status, the console in `console` and the
+// folder's `.iv` file (empty when none) in `iv`.
+int run_pn(const std::string& deck, const std::string& mesh, std::string& console,
+           std::string* iv = nullptr) {
+  test::ScratchDir dir("pn-case");
+  dir.write("pn-diode.inp", deck);
+  dir.write("pn-diode.msh", mesh);
+  const int status = test::run_binary("pn-diode.inp", console);
+  if (iv) *iv = fs::exists(dir.path() / "pn-diode.iv") ? dir.read("pn-diode.iv") : "";
+  return status;
+}
+
+// The last `n` characters of a console, for a failure message.
+std::string tail_of(const std::string& console, size_t n = 2000) {
+  return console.substr(console.size() > n ? console.size() - n : 0);
 }
 
 TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
@@ -110,9 +129,10 @@ TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
        deck + "$solveeigenvalue\n$eigensetting\n100000000 20\n", mesh,
        "Error in $eigensetting: the state numbers 100000000 and 20 are more than the 1669 nodes "
        "of the mesh"},
-      {"more line points than nodes", deck + "$useschrodn\n100000000 5e-5 5e-5 0\n", mesh,
-       "Error in $useschrodn: the point number 100000000 of a cross-section line is more than "
-       "the 1669 nodes"},
+      // The states of a line fill a table of the squared point count.
+      {"more line points than memory holds", deck + "$useschrodn\n100000000 5e-5 5e-5 0\n", mesh,
+       "Error in $useschrodn (deck line 38): the point number 100000000 of a cross-section line "
+       "needs a table of its squared number of states, 8e+16 bytes, more than the"},
       // The cathode (code 4) anchors cross-section lines at x = 2 um; a line
       // that starts above the device leaves the mesh at the first point.
       {"a cross-section line outside the mesh", deck + "$useschrodn\n20 1e-3 5e-5 0\n", mesh,
@@ -130,14 +150,10 @@ TEST(DamagedInputs, EndWithStatusOneAndANamingMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScratchDir dir("damaged");
-    dir.write("pn-diode.inp", c.deck);
-    dir.write("pn-diode.msh", c.mesh);
     std::string console;
-    EXPECT_EQ(test::run_binary("pn-diode.inp", console), 1)
-        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(run_pn(c.deck, c.mesh, console), 1) << tail_of(console);
     // The naming message is among the last lines, after the deck's echo.
-    const std::string tail = console.substr(console.size() > 400 ? console.size() - 400 : 0);
+    const std::string tail = tail_of(console, 400);
     EXPECT_NE(tail.find(c.message), std::string::npos) << tail;
   }
 }
@@ -170,21 +186,38 @@ TEST(DamagedInputs, TheReadersTolerateWhatTheFormatsAllow) {
   std::string plain_iv;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScratchDir dir("tolerated");
-    dir.write("pn-diode.inp", c.deck);
-    dir.write("pn-diode.msh", c.mesh);
-    std::string console;
-    ASSERT_EQ(test::run_binary("pn-diode.inp", console), 0)
-        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    std::string console, iv;
+    ASSERT_EQ(run_pn(c.deck, c.mesh, console, &iv), 0) << tail_of(console);
     if (!c.warning.empty()) {
       EXPECT_NE(console.find(c.warning), std::string::npos) << console;
     }
-    const std::string iv = dir.read("pn-diode.iv");
     if (plain_iv.empty()) plain_iv = iv;
     if (std::string(c.what) != "an object code that no equation reads") {
       EXPECT_EQ(iv, plain_iv);
     }
   }
+}
+
+// The points of a cross-section line are laid along the line and
+// interpolated from the nodes of its mesh column, so a line may be finer than
+// the whole mesh: 60 points on the drain columns of a bar of 55 nodes.
+TEST(DamagedInputs, ACrossSectionLineMayHaveMorePointsThanTheMesh) {
+  const fs::path src = fs::path(SEMITRI_SOURCE_DIR) / "examples" / "resistor";
+  test::ScratchDir dir("fine-line");
+  dir.write("resistor.set", replaced(text_of(src / "resistor.set"), "$ydiv\n50\n", "$ydiv\n10\n"));
+  dir.write("resistor.inp", replaced(text_of(src / "resistor.inp"), "$drainbias\n0.0 0.5 0.1\n",
+                                     "$drainbias\n0.0 0.0 0.1\n") +
+                                "$useschrodn\n60 5e-4 5e-4 0\n");
+  std::string console;
+  ASSERT_EQ(test::run_binary("resistor.inp", console), 0)
+      << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+  EXPECT_NE(console.find("total nodes =        55,"), std::string::npos) << console;
+  EXPECT_FALSE(dir.read("resistor.iv").empty());
+  // The side file counts the lines, one per node of the drain, and holds a
+  // record of each.
+  EXPECT_EQ(dir.read("fort.12").rfind("  5\n", 0), 0u);
+  const std::string side = dir.read("fort.12");
+  EXPECT_EQ(std::count(side.begin(), side.end(), '\n'), 6) << side;
 }
 
 // Runs the program on a deck of the current folder, its console into
@@ -264,8 +297,8 @@ TEST(DamagedInputs, HugeCountsStopBeforeAnythingIsSizedFromThem) {
       {"the plain Set mesh run", bar, "square.set", square_set_mesh(40, 300, 41), ""},
       {"points of a cross-section line", pn + "$useschrodn\n200000000 5e-5 5e-5 0\n",
        "pn-diode.msh", pn_mesh,
-       "Error in $useschrodn: the point number 200000000 of a cross-section line is more than "
-       "the 1669 nodes of the mesh"},
+       "Error in $useschrodn (deck line 38): the point number 200000000 of a cross-section line "
+       "needs a table of its squared number of states"},
       {"the node list of a Set mesh object", bar, "square.set", square_set_mesh(40, 300, 20000),
        "Error! The Set mesh file square.set ends inside the section #objectnode, in node "},
       // Counts of rows that the rest of the deck cannot hold.
@@ -273,6 +306,20 @@ TEST(DamagedInputs, HugeCountsStopBeforeAnythingIsSizedFromThem) {
        pn_mesh, "the segment number 100000000 is more than the rest of the deck can hold"},
       {"the temperatures of $useevversusT", pn + "$useevversusT\n100000000\n", "pn-diode.msh",
        pn_mesh, "the number of temperatures 100000000 is more than the rest of the deck"},
+      {"the stages of $Withionmove", pn + "$Withionmove\n100000000 1\n", "pn-diode.msh",
+       pn_mesh, "Error in $Withionmove (deck line 38): the stage number 100000000 is more than "
+       "the rest of the deck can hold"},
+      {"the species of $Withionmove",
+       pn + "$Withionmove\n1 1\n1 1e-3 1e-4\n100000000 1\n1 0 1e10 1e-5\n1 0 1e10 1e-5\n",
+       "pn-diode.msh", pn_mesh,
+       "Error in $Withionmove (deck line 40): the species number 100000000 is more than the rest "
+       "of the deck can hold"},
+      {"the windows of $assignsumrange", pn + "$assignsumrange\n100000000\n", "pn-diode.msh",
+       pn_mesh, "Error in $assignsumrange (deck line 38): the window number 100000000 is more "
+       "than the rest of the deck can hold"},
+      {"the levels of $multitraps", pn + "$multitraps\n100000000\n", "pn-diode.msh", pn_mesh,
+       "Error in $multitraps (deck line 38): the trap level number 100000000 is more than the "
+       "rest of the deck can hold"},
       {"the maps of $RandomizedR",
        replaced(pn, "$gmshsurfparameter", "$RandomizedR\n10000000 0 1 5\n$gmshsurfparameter"),
        "pn-diode.msh", pn_mesh,

@@ -219,22 +219,13 @@ DeviceLayout small_mos() {
   return d;
 }
 
-int lines_of(const std::string& text) {
-  int n = 0;
-  for (char c : text) n += c == '\n';
-  return n;
-}
-
-// The first pass runs the deck's ranges; each table row is one more pass,
-// with its ranges, and its files carry "-Loop-" and the pass number.
-TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
-  const DeviceLayout d = small_mos();
-  Device dev(d);
-  Simulation& sim = dev.sim;
-  Settings& s = sim.settings;
+// The MOS capacitor's deck of a gate sweep from 0 to 0.5 V in steps of
+// vgstep, the drain at 0 V, and a trap-memory table of two rows (kind 1, the
+// trap state kept unchanged) whose rows the test fills.
+void two_row_deck(Settings& s, double vgstep) {
   s.affinity = true;
   s.schottky = 3.66;
-  s.vgstart = 0.0, s.vgstop = 0.5, s.vgstep = 0.5;
+  s.vgstart = 0.0, s.vgstop = 0.5, s.vgstep = vgstep;
   s.vdstart = 0.0, s.vdstop = 0.0, s.vdstep = 0.1;
   s.trapmemorymode = true;
   s.trapmemorypar = 1;
@@ -244,6 +235,21 @@ TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
   s.trapmemsweeppar.allocate(10, 2);
   s.trapmemregion.allocate(2);
   s.trapmemregpar.allocate(10, 2);
+}
+
+int lines_of(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+// The first pass runs the deck's ranges; each table row is one more pass,
+// with its ranges, and its files carry "-Loop-" and the pass number.
+TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
+  Device dev(small_mos());
+  Simulation& sim = dev.sim;
+  Settings& s = sim.settings;
+  two_row_deck(s, 0.5);
   s.trapmemsweeptype(1) = 2;  // gate from -0.5 to 0 V
   s.trapmemsweep(1, 1) = -0.5, s.trapmemsweep(2, 1) = 0.0, s.trapmemsweep(3, 1) = 0.25;
   s.trapmemsweeptype(2) = 4;  // one drain value, the gate held at 0 V
@@ -276,22 +282,10 @@ TEST(TrapMemorySweep, PassesRunTheTableAndNameTheirFiles) {
 // deck's gate steps (0 and 0.3 V of a range to 0.5 V) never reached; the
 // gate pass after it holds the drain at the drain pass's stop.
 TEST(TrapMemorySweep, EveryPointOfAPassIsWrittenAndDrainPassesRunAtTheGateStop) {
-  const DeviceLayout d = small_mos();
-  Device dev(d);
+  Device dev(small_mos());
   Simulation& sim = dev.sim;
   Settings& s = sim.settings;
-  s.affinity = true;
-  s.schottky = 3.66;
-  s.vgstart = 0.0, s.vgstop = 0.5, s.vgstep = 0.3;
-  s.vdstart = 0.0, s.vdstop = 0.0, s.vdstep = 0.1;
-  s.trapmemorymode = true;
-  s.trapmemorypar = 1;
-  s.ntrapmemsweep = 2;
-  s.trapmemsweep.allocate(5, 2);
-  s.trapmemsweeptype.allocate(2);
-  s.trapmemsweeppar.allocate(10, 2);
-  s.trapmemregion.allocate(2);
-  s.trapmemregpar.allocate(10, 2);
+  two_row_deck(s, 0.3);
   s.trapmemsweeptype(1) = 4;  // the drain from 0 to 0.2 V at the gate stop
   s.trapmemsweep(1, 1) = 0.0, s.trapmemsweep(2, 1) = 0.2, s.trapmemsweep(3, 1) = 0.1;
   s.trapmemsweeptype(2) = 2;  // the gate from 0.5 down to 0.1 V

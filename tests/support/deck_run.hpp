@@ -45,6 +45,13 @@ inline bool has(const std::string& console, const std::string& text) {
   return console.find(text) != std::string::npos;
 }
 
+// How many times the text holds `what` (overlapping places counted).
+inline int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // The usual row-error message of a table card.
 inline std::string row_message(const std::string& card) {
   return "Error! The program has not finished reading " + card +
@@ -59,6 +66,12 @@ inline ::testing::AssertionResult stops_ending_with(const DeckResult& r,
       out.compare(out.size() - text.size(), text.size(), text) == 0)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << out;
+}
+
+// The deck stopped the run with status 1 and the console holds the text.
+inline ::testing::AssertionResult stops_with(const DeckResult& r, const std::string& text) {
+  if (r.status == 1 && has(r.console, text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << r.status << ", console:\n" << r.console;
 }
 
 // Every mandatory card but the region count and the region geometry, for
@@ -106,28 +119,31 @@ class ScratchDir {
   std::filesystem::path old_, dir_;
 };
 
-// Runs the semitri binary on a deck in the current directory; returns the
-// exit status, the console in `console`.
-inline int run_binary(const std::string& args, std::string& console) {
-  const std::string cmd = std::string(SEMITRI_BINARY) + " " + args + " > console.txt 2>&1";
+// Runs a shell command in the current directory with its output sent to
+// the file; returns its exit status (-1 when it did not exit), the output in
+// `output`.
+inline int run_into_file(const std::string& command, const std::string& file,
+                         std::string& output) {
+  const std::string cmd = command + " > " + file + " 2>&1";
   const int rc = std::system(cmd.c_str());
-  std::ifstream in("console.txt");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  console = ss.str();
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// Runs a shell command in the current directory; returns its exit status
-// (127: the command was not found), its output in `output`.
-inline int run_binary_command(const std::string& command, std::string& output) {
-  const std::string cmd = command + " > command.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream in("command.txt");
+  std::ifstream in(file);
   std::stringstream ss;
   ss << in.rdbuf();
   output = ss.str();
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// Runs the semitri binary on a deck in the current directory; returns the
+// exit status, the console in `console` (also left in console.txt).
+inline int run_binary(const std::string& args, std::string& console) {
+  return run_into_file(std::string(SEMITRI_BINARY) + " " + args, "console.txt", console);
+}
+
+// Runs a shell command in the current directory; returns its exit status
+// (127: the command was not found), its output in `output` (also left in
+// command.txt).
+inline int run_binary_command(const std::string& command, std::string& output) {
+  return run_into_file(command, "command.txt", output);
 }
 
 // The numbers of a text table, one row per non-empty line, after `skip`

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "common/console.hpp"
-#include "common/stop.hpp"
 #include "transient_fixture.hpp"
 
 namespace semitri {
@@ -23,6 +22,21 @@ test::DeviceLayout ionised_bar(double left, double right, int nx, double width) 
   test::DeviceLayout d = test::bar_device(left, right, nx, width);
   for (test::Material& m : d.regions) m.dopenergy = -1.0;
   return d;
+}
+
+// The 0.7 V forward step of segment 1 on the device at equilibrium, in
+// steps of `share` times the stability limit of the explicit space charge
+// and for 300 steps.
+struct ForwardStep {
+  double limit, dt;
+  test::RunOutcome run;
+};
+ForwardStep forward_step(test::Device& dev, double share) {
+  test::solve_bias(dev.sim, 0.0);
+  const double limit = explicit_charge_limit(dev.sim);
+  const double dt = share * limit;
+  test::set_segments(dev.sim.settings, {{1, 4, dt, 300 * dt, 0.7}});
+  return {limit, dt, test::run_transient(dev)};
 }
 
 // A resistor and a pn bar whose p side (1e17, 480 cm^2/Vs) conducts more
@@ -49,19 +63,9 @@ TEST(ExplicitCharge, StepsBelowTheLimitGoOnAndBeyondItStop) {
   for (const double share : {0.9, 1.1}) {
     test::ScratchDir dir("transient-swing");
     test::Device dev(ionised_bar(1e16, -1e16, 40, 4e-4));
-    Simulation& sim = dev.sim;
-    test::solve_bias(sim, 0.0);
-    const double limit = explicit_charge_limit(sim);
-    const double dt = share * limit;
-    test::set_segments(sim.settings, {{1, 4, dt, 300 * dt, 0.7}});
-    const size_t start = dev.console.str().size();
-    int status = 0;
-    try {
-      transientsolve(sim);
-    } catch (const RunStop& stop) {
-      status = stop.status();
-    }
-    const std::string out = dev.console.str().substr(start);
+    const auto [limit, dt, run] = forward_step(dev, share);
+    const std::string& out = run.out;
+    const int status = run.status;
     const auto rows = test::table_of(dir.read("dev.vd0.000vg0.000vs0.000.timesum.timeiv"));
     if (share < 1.0) {
       EXPECT_EQ(status, 0) << out;
@@ -102,20 +106,9 @@ TEST(ExplicitCharge, ABreakdownNamesTheLimitOfTheSegment) {
   for (const double share : {3.0, 30.0}) {
     test::ScratchDir dir("transient-breakdown");
     test::Device dev(ionised_bar(1e16, -1e16, 40, 4e-4));
-    Simulation& sim = dev.sim;
-    test::solve_bias(sim, 0.0);
-    const double limit = explicit_charge_limit(sim);
-    const double dt = share * limit;
-    test::set_segments(sim.settings, {{1, 4, dt, 300 * dt, 0.7}});
-    const size_t start = dev.console.str().size();
-    int status = 0;
-    try {
-      transientsolve(sim);
-    } catch (const RunStop& stop) {
-      status = stop.status();
-    }
-    const std::string out = dev.console.str().substr(start);
-    EXPECT_EQ(status, 1) << share;
+    const auto [limit, dt, run] = forward_step(dev, share);
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 1) << share;
     EXPECT_TRUE(test::has(out, " Warning! the time step " + free_item(dt) + " s of segment 1 "
                                "exceeds " + free_item(limit) + " s"))
         << out;

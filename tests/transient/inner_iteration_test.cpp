@@ -22,6 +22,7 @@ namespace {
 using test::Device;
 using test::DeviceLayout;
 using test::Side;
+using test::stop_message;
 
 // The node volumes: a third of the area of each triangle at its vertices.
 std::vector<double> node_volumes(const Mesh& m) {
@@ -38,18 +39,6 @@ void prepare_step(Simulation& sim, double dt) {
   sim.transient.potentialprev.vec() = sim.systems.potential.vec();
   evaluate_carrier_densities(sim);
   freeze_recombination(sim);
-}
-
-std::string stop_message(Device& dev, const std::function<void()>& run) {
-  const size_t start = dev.console.str().size();
-  try {
-    run();
-  } catch (const RunStop& s) {
-    EXPECT_EQ(s.status(), 1);
-    return dev.console.str().substr(start);
-  }
-  ADD_FAILURE() << "the run did not stop";
-  return "";
 }
 
 TEST(InnerIteration, RunningOutOfPassesStopsWithAMessage) {
@@ -251,14 +240,7 @@ TEST(InnerIteration, RoundOffCasesRunThroughTheDriver) {
     // Light off, or the gate to 1 V.
     test::set_segments(s, {c.kind == slab ? test::Segment{4, 4, dt, 20 * dt, 0.0}
                                           : test::Segment{1, 2, dt, 20 * dt, 1.0}});
-    const size_t start = dev.console.str().size();
-    int status = 0;
-    try {
-      transientsolve(sim);
-    } catch (const RunStop& stop) {
-      status = stop.status();
-    }
-    const std::string out = dev.console.str().substr(start);
+    const auto [stopped, status, out] = test::run_transient(dev);
     const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.bottom);
     EXPECT_EQ(status, 0) << what << "\n" << out;
     EXPECT_TRUE(test::has(out, " Warning! the time step ")) << what;

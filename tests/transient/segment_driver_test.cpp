@@ -214,14 +214,7 @@ TEST(SegmentDriver, NoSegmentsAndASegmentWithoutStep) {
   EXPECT_FALSE(sim.transient.potentialprev.allocated());
 
   test::set_segments(s, {{9, 0, 0.0, 0.0, 0.0}, {1, 4, 1e-13, 1e-12, 0.1}});
-  const size_t start = dev.console.str().size();
-  try {
-    transientsolve(sim);
-    ADD_FAILURE() << "the run did not stop";
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.status(), 1);
-  }
-  const std::string console = dev.console.str().substr(start);
+  const std::string console = test::stop_message(dev, [&] { transientsolve(sim); });
   EXPECT_NE(console.find("\n dt=0, program stop 1 0\n"), std::string::npos) << console;
   const auto rows = test::table_of(dir.read(sumname));
   ASSERT_EQ(rows.size(), 1u);
@@ -244,14 +237,7 @@ TEST(SegmentDriver, AStepBelowTheTimesResolutionStops) {
   for (int i = 1; i <= sim.mesh.nnode; ++i) sim.mesh.ratenode(i, 4) = 1e21;
   test::solve_bias(sim, 0.0);
   test::set_segments(s, {{1, 4, 5e-11, 0.99999999e-10, 0.0}, {1, 4, 1e-27, 2e-18, 0.0}});
-  const size_t start = dev.console.str().size();
-  try {
-    transientsolve(sim);
-    ADD_FAILURE() << "the run did not stop";
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.status(), 1);
-  }
-  const std::string console = dev.console.str().substr(start);
+  const std::string console = test::stop_message(dev, [&] { transientsolve(sim); });
   EXPECT_NE(console.find(" Error! the time step 1e-27 s of segment 2 does not advance the time "
                          "1e-10 s: it is below the resolution of the time there\n"
                          " Use a time step of at least 1.2924697071141057e-26 s for the "

@@ -1,13 +1,18 @@
 // Devices for the transient tests: the structured test devices of the
 // solver tests, a constant-voltage time segment, the sweep's solution of a
-// bias point as the start state, and plain time stepping.
+// bias point as the start state, plain time stepping, and runs whose stop
+// is caught with what they printed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/constants.hpp"
+#include "common/stop.hpp"
 #include "run/simulation.hpp"
 #include "run/stages.hpp"
 #include "solver/device_fixture.hpp"
@@ -87,6 +92,42 @@ inline void start_segments(Simulation& sim, const std::vector<Segment>& seg) {
 inline void take_steps(Simulation& sim, const std::vector<Segment>& seg, int n) {
   start_segments(sim, seg);
   for (int k = 1; k <= n; ++k) timesolve(sim, k);
+}
+
+// What a run printed on the device's console from its start, and whether it
+// stopped (with the status of the stop) or returned.
+struct RunOutcome {
+  bool stopped = false;
+  int status = 0;
+  std::string out;
+};
+inline RunOutcome run_caught(Device& dev, const std::function<void()>& run) {
+  const size_t start = dev.console.str().size();
+  RunOutcome r;
+  try {
+    run();
+  } catch (const RunStop& stop) {
+    r.stopped = true;
+    r.status = stop.status();
+  }
+  r.out = dev.console.str().substr(start);
+  return r;
+}
+
+// The deck's transient run (transientsolve) on the device's present state.
+inline RunOutcome run_transient(Device& dev) {
+  return run_caught(dev, [&] { transientsolve(dev.sim); });
+}
+
+// A run that must stop with status 1: what it printed (a failure of the
+// test when it returns instead).
+inline std::string stop_message(Device& dev, const std::function<void()>& run) {
+  const RunOutcome r = run_caught(dev, run);
+  if (r.stopped)
+    EXPECT_EQ(r.status, 1);
+  else
+    ADD_FAILURE() << "the run did not stop";
+  return r.out;
 }
 
 // Net terminal current (electron minus hole part), A per unit depth.
