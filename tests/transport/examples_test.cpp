@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,49 @@ TEST(TransportExamples, DiodeCurrentBelowTheRoundingFloor) {
         EXPECT_GT(rows[k][4], 0.3 * rows[k][5]) << "Vd " << rows[k][1];
       }
     }
+  }
+}
+
+// The threaded loops of a bias point (densities, density sums, assembly,
+// currents, field-file formatting) give the same bits whatever the size of
+// their teams: with the default thread setting the teams follow the
+// machine's load from loop to loop. The pn diode widened to 36 columns
+// (17,280 triangles, 8,917 nodes) is swept at teams of 1, 2 and 3 threads;
+// every result file must be the same bytes.
+TEST(TransportExamples, ResultsDoNotDependOnTheTeamSize) {
+  const char* before = std::getenv("OMP_NUM_THREADS");
+  const std::string kept = before ? before : "";
+  std::map<std::string, std::string> first;
+  for (const char* threads : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    test::ScratchDir dir(std::string("example-teams-") + threads);
+    test::copy_example(dir, "pn-diode");
+    std::string set = dir.read("pn-diode-iv.set");
+    const std::string xdiv = "$xdiv\n2\n";
+    ASSERT_NE(set.find(xdiv), std::string::npos);
+    set.replace(set.find(xdiv), xdiv.size(), "$xdiv\n36\n");
+    dir.write("pn-diode-iv.set", set);
+    std::ofstream(dir.path() / "pn-diode-forward.inp", std::ios::app)
+        << "$drainbias\n0.0 0.2 0.1\n$ifschockley\n";
+    setenv("OMP_NUM_THREADS", threads, 1);
+    std::string console;
+    const int status = test::run_binary("pn-diode-forward.inp", console);
+    if (before) setenv("OMP_NUM_THREADS", kept.c_str(), 1); else unsetenv("OMP_NUM_THREADS");
+    ASSERT_EQ(status, 0) << console;
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("pn-diode-forward.", 0) == 0 && name != "pn-diode-forward.inp")
+        files[name] = test::file_text(e.path());
+    }
+    ASSERT_EQ(files.count("pn-diode-forward.vd0.200vg0.000vs0.000.fet"), 1u);
+    ASSERT_EQ(table_of(files["pn-diode-forward.iv"], 1).size(), 3u);
+    if (first.empty()) {
+      first = files;
+      continue;
+    }
+    ASSERT_EQ(files.size(), first.size());
+    for (const auto& [name, text] : files) EXPECT_TRUE(text == first[name]) << name;
   }
 }
 
