@@ -101,12 +101,9 @@ TEST(ScriptsPlot, EachRunHasItsOwnCurvesAndACurrentThatNeverFlowsIsLeftOut) {
                           header + row(0.0, 0.0, 0.0) + row(0.1, -1.5e-6, 0.0));
   const std::string script = (kSource / "scripts" / "plot").string();
   write_file(dir.path() / "curves.py",
-             "import importlib.machinery, importlib.util, sys\n"
-             "loader = importlib.machinery.SourceFileLoader('plot', '" + script + "')\n"
-             "spec = importlib.util.spec_from_loader('plot', loader)\n"
-             "plot = importlib.util.module_from_spec(spec)\n"
-             "loader.exec_module(plot)\n"
-             "curves, x = plot.iv_curves(plot.load_runs('dev.iv'))\n"
+             "import runpy\n"
+             "plot = runpy.run_path('" + script + "', run_name='plot')\n"
+             "curves, x = plot['iv_curves'](plot['load_runs']('dev.iv'))\n"
              "print(x)\n"
              "for label, v, i in curves:\n"
              "    print(label + ': ' + ' '.join('%g' % a for a in v) + ' | ' +\n"
