@@ -98,7 +98,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
   // A point driven by an insulated gate alone carries no current: its
   // carriers stay at the equilibrium Fermi level, which is what the
   // continuity equations give there.
-  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  const bool biased = carries_current(sim);
   if (biased) mix_outer_state(sim);
   ++st.iteration;
   poissonnewton(sim, st.iteration, st.error, st.damping);
@@ -109,7 +109,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     landscape_pass(sim);
-  if (point_is_biased(sim) && !gate_bias_without_current(sim))
+  if (carries_current(sim))
     biased_steps(sim, setd, sets);
   else
     equilibrium_levels(sim);
@@ -124,12 +124,6 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
                "' JD ',ES11.3,' JS ',ES11.3,' Error=',ES11.3,', CPU t= ',ES11.3)",
                {s.vdrain, st.vgate, s.vsource, iteration, st.curngate - st.curpgate,
                 st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
-}
-
-// The point carries current through its contacts: the continuity steps run
-// (and with them the constant-gate-current search).
-bool carries_current(const Simulation& sim) {
-  return point_is_biased(sim) && !gate_bias_without_current(sim);
 }
 
 // With the heat relaxed into the iteration a point also waits for its
@@ -246,6 +240,10 @@ bool gate_bias_without_current(const Simulation& sim) {
     if ((code == 11 || code == 12 || code == 22) && mesh.objectinfo(2, o) > 0) return false;
   }
   return true;
+}
+
+bool carries_current(const Simulation& sim) {
+  return point_is_biased(sim) && !gate_bias_without_current(sim);
 }
 
 void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int loop) {
