@@ -65,8 +65,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   ddsolvehole(sim);
   calculateej(sim);
   if (err < sp(0.05)) st.relaxlatch = true;
-  if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
-    relaxed_heat_solve(sim);
+  if (st.relaxlatch && relaxes_heat(s)) relaxed_heat_solve(sim);
   if (s.recombine && (err < sp(0.1) || st.iteration > 10)) {
     st.recombon = true;
     st.updlimitkt = 40.0;
@@ -129,9 +128,7 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
 // With the heat relaxed into the iteration a point also waits for its
 // lattice temperature; a point that carries no current relaxes nothing.
 bool temperature_settled(const Simulation& sim) {
-  const Settings& s = sim.settings;
-  if (!(s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)) return true;
-  if (!carries_current(sim)) return true;
+  if (!relaxes_heat(sim.settings) || !carries_current(sim)) return true;
   return relaxed_temperature_settled(sim);
 }
 
