@@ -28,6 +28,10 @@ using Complex = std::complex<double>;
 // estimate (1 for n <= 0, 0 after a zero pivot).
 int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond = nullptr);
 
+// The place of a pass in the sentences that report its failure:
+// " at wavelength <lamda> nm, angle <angle> degrees".
+std::string rcwa_pass_place(double lamda, double angle);
+
 // The sentence that reports a failed solve of order n (status of
 // rcwazgesv, and its rcond) of the named system at one wavelength and
 // angle: a zero pivot with the LAPACK status, or the condition estimate.
