@@ -75,6 +75,8 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise = 0.0);
 // Both descriptions hold the same field; near this bound either is accurate
 // to rounding.
 inline constexpr double kRcwaGrazingPhase = 1e-3;
+// Whether that mode grazes in a layer of k0 d = k0d.
+inline bool rcwa_grazes(Complex q, double k0d) { return std::abs(q * k0d) < kRcwaGrazingPhase; }
 
 // The standing waves of a mode of normalised z wavenumber q at the distance
 // zeta from the interface where they are referred (k0zeta = k0 zeta), with
