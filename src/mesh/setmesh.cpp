@@ -275,7 +275,6 @@ void SetMeshReader::element_ind() {
   say(os_, "read in the entities of triagular mesh");
   std::vector<std::array<int, 3>> seen;  // sorted vertices, triangle
   seen.reserve(static_cast<size_t>(m_.totalelem));
-  std::vector<int> line_of(static_cast<size_t>(m_.totalelem) + 1, 0);
   m_.elemfileline.allocate(m_.totalelem);
   for (int t = 1; t <= m_.totalelem; ++t) {
     int a = 0, b = 0, c = 0;
@@ -286,7 +285,6 @@ void SetMeshReader::element_ind() {
     std::array<int, 3> v = {a, b, c};
     std::sort(v.begin(), v.end());
     seen.push_back(v);
-    line_of[static_cast<size_t>(t)] = src_.line_no;
     m_.elemfileline(t) = src_.line_no;
   }
   row_width_ = 3;
@@ -301,9 +299,9 @@ void SetMeshReader::element_ind() {
   for (size_t j = 1; j < order.size(); ++j)
     if (seen[static_cast<size_t>(order[j])] == seen[static_cast<size_t>(order[j - 1])])
       stop_run(os_, {"Error! Set mesh file " + name_ + ", section " + kHeader[kElementInd] +
-                     ", line " + std::to_string(line_of[static_cast<size_t>(order[j]) + 1]) +
+                     ", line " + std::to_string(m_.elemfileline(order[j] + 1)) +
                      ": the triangle of line " +
-                     std::to_string(line_of[static_cast<size_t>(order[j - 1]) + 1]) +
+                     std::to_string(m_.elemfileline(order[j - 1] + 1)) +
                      " is given a second time"},
                1);
 }
