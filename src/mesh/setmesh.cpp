@@ -94,9 +94,9 @@ class SetMeshReader {
   // Counts are checked against the length of the file before anything is
   // sized from them: every value of a row takes a character and a
   // separator at least.
-  void counts_fit(double values, const std::string& what) {
+  void counts_fit(Section s, double values, const std::string& what) {
     if (2.0 * values <= bytes_ + 1.0) return;
-    stop_run(os_, {"Error! " + where(kTotal) + ": " + what + " need at least " +
+    stop_run(os_, {"Error! " + where(s) + ": " + what + " need at least " +
                    free_item(2.0 * values - 1.0) + " characters of rows, the file holds " +
                    free_item(bytes_)},
              1);
@@ -246,7 +246,7 @@ void SetMeshReader::totals() {
   }
   if (n < 0 || e < 0 || k < 0)
     stop_run(os_, {"Error! " + where(kTotal) + ": a negative count"}, 1);
-  counts_fit(3.0 * n + 3.0 * e + 3.0 * k,
+  counts_fit(kTotal, 3.0 * n + 3.0 * e + 3.0 * k,
              "the " + std::to_string(n) + " nodes, " + std::to_string(e) + " triangles and " +
                  std::to_string(k) + " objects");
   allocatemesh(os_, m_, n, e, k, ntraplevel_, ntrapmemsweep_);
@@ -329,11 +329,8 @@ void SetMeshReader::object_number() {
   // The edge and node lines of the objects must fit in the file.
   double listed = 0.0;
   for (int k = 1; k <= nk; ++k) listed += 2.0 * m_.objectinfo(2, k) + m_.objectinfo(1, k);
-  if (2.0 * listed > bytes_ + 1.0)
-    stop_run(os_, {"Error! " + where(kObjectNumber) + ": the node and edge lists of the " +
-                   std::to_string(nk) + " objects need at least " + free_item(2.0 * listed - 1.0) +
-                   " characters of rows, the file holds " + free_item(bytes_)},
-             1);
+  counts_fit(kObjectNumber, listed,
+             "the node and edge lists of the " + std::to_string(nk) + " objects");
   // The edges are read before the lists are sized: the lists take the
   // longest length times the object count, so one length that the file
   // does not hold would size them far beyond the file.
