@@ -84,10 +84,6 @@ void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
   // Boundary rows: every line group of the row's curve, in file order (the
   // segments of a curve interrupted by another curve's are all kept).
   bnd.gmshlinework.allocate(nrow);
-  for (int b = 1; b <= nrow; ++b)
-    m.objectorigin[static_cast<size_t>(b - 1)] = {
-        bnd.gmshlinecode(b), "$gmshlineboundary row " + std::to_string(b) + " (gmsh curve " +
-                                 std::to_string(bnd.gmshlinebnd(b)) + " of " + g.name + ")"};
   std::vector<BoundaryCurve> curve(static_cast<size_t>(nrow) + 1);
   for (int b = 1; b <= nrow; ++b) {
     BoundaryCurve& c = curve[b];
@@ -97,8 +93,11 @@ void loadgmshmesh(std::ostream& os, Mesh& m, const std::string& meshfilename,
       for (int j = 0; j < g.gmshlinegroupsize(gr); ++j)
         c.segments.push_back(g.gmshlines[g.gmshlinegroupfirst(gr) - 1 + j]);
     }
-    const std::string row = "$gmshlineboundary row " + std::to_string(b) + " (gmsh curve " +
-                            std::to_string(bnd.gmshlinebnd(b)) + ")";
+    const std::string row_curve = "$gmshlineboundary row " + std::to_string(b) +
+                                  " (gmsh curve " + std::to_string(bnd.gmshlinebnd(b));
+    const std::string row = row_curve + ")";
+    m.objectorigin[static_cast<size_t>(b - 1)] = {bnd.gmshlinecode(b),
+                                                  row_curve + " of " + g.name + ")"};
     // A row whose curve has no line elements gives an empty object, which
     // keeps the row's code: a contact that the sweep biases and that holds
     // no node is refused when the sweep sets up its contacts.

@@ -75,13 +75,9 @@ std::string triangle_name(const Mesh& m, int e) {
 // edges do not cross (on a sound mesh), so the covered length is linear in
 // x and its value at the middle of the strip is exact. Returns the problem
 // line naming the triangles around the largest overlap, or "" for a tiling.
-std::string tiling_fault(const Mesh& m, const std::vector<BoundaryEdge>& boundary) {
-  double total = 0.0;
-  for (int e = 1; e <= m.nelem; ++e) {
-    const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
-    total += 0.5 * std::abs((m.xnode(b) - m.xnode(a)) * (m.ynode(c) - m.ynode(a)) -
-                            (m.xnode(c) - m.xnode(a)) * (m.ynode(b) - m.ynode(a)));
-  }
+// total is the sum of the triangles' areas.
+std::string tiling_fault(const Mesh& m, const std::vector<BoundaryEdge>& boundary,
+                         double total) {
   struct Span {
     double xa, ya, xb, yb;  // xa < xb
     int dir;                // +1 when the edge runs towards larger x
@@ -198,6 +194,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
   std::vector<Side> sides;
   sides.reserve(static_cast<size_t>(ne) * 3);
   bool tiling_ready = true;  // every triangle sound and no side folded
+  double area_sum = 0.0;     // of the triangles with an area, for the tiling check
   for (int e = 1; e <= ne; ++e) {
     const int a = m.elemnode(1, e), b = m.elemnode(2, e), c = m.elemnode(3, e);
     if (!in_range(a) || !in_range(b) || !in_range(c)) {
@@ -222,6 +219,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       sides.push_back({edge_key(c, a), e, 0});
       continue;
     }
+    area_sum += 0.5 * std::abs(det);
     sides.push_back({edge_key(a, b), e, c});
     sides.push_back({edge_key(b, c), e, a});
     sides.push_back({edge_key(c, a), e, b});
@@ -278,7 +276,7 @@ std::vector<std::string> check_mesh(const Mesh& m, const MeshCheckOptions& opt,
       if (side_of(sides[i]) < 0) std::swap(a, b);
       boundary.push_back({m.xnode(a), m.ynode(a), m.xnode(b), m.ynode(b)});
     }
-    const std::string overlap = tiling_fault(m, boundary);
+    const std::string overlap = tiling_fault(m, boundary, area_sum);
     if (!overlap.empty()) p.add(overlap);
   }
 

@@ -94,9 +94,9 @@ class SetMeshReader {
   // Counts are checked against the length of the file before anything is
   // sized from them: every value of a row takes a character and a
   // separator at least.
-  void counts_fit(double values, const std::string& what) {
+  void counts_fit(Section s, double values, const std::string& what) {
     if (2.0 * values <= bytes_ + 1.0) return;
-    stop_run(os_, {"Error! " + where(kTotal) + ": " + what + " need at least " +
+    stop_run(os_, {"Error! " + where(s) + ": " + what + " need at least " +
                    free_item(2.0 * values - 1.0) + " characters of rows, the file holds " +
                    free_item(bytes_)},
              1);
@@ -246,7 +246,7 @@ void SetMeshReader::totals() {
   }
   if (n < 0 || e < 0 || k < 0)
     stop_run(os_, {"Error! " + where(kTotal) + ": a negative count"}, 1);
-  counts_fit(3.0 * n + 3.0 * e + 3.0 * k,
+  counts_fit(kTotal, 3.0 * n + 3.0 * e + 3.0 * k,
              "the " + std::to_string(n) + " nodes, " + std::to_string(e) + " triangles and " +
                  std::to_string(k) + " objects");
   allocatemesh(os_, m_, n, e, k, ntraplevel_, ntrapmemsweep_);
@@ -275,7 +275,6 @@ void SetMeshReader::element_ind() {
   say(os_, "read in the entities of triagular mesh");
   std::vector<std::array<int, 3>> seen;  // sorted vertices, triangle
   seen.reserve(static_cast<size_t>(m_.totalelem));
-  std::vector<int> line_of(static_cast<size_t>(m_.totalelem) + 1, 0);
   m_.elemfileline.allocate(m_.totalelem);
   for (int t = 1; t <= m_.totalelem; ++t) {
     int a = 0, b = 0, c = 0;
@@ -286,7 +285,6 @@ void SetMeshReader::element_ind() {
     std::array<int, 3> v = {a, b, c};
     std::sort(v.begin(), v.end());
     seen.push_back(v);
-    line_of[static_cast<size_t>(t)] = src_.line_no;
     m_.elemfileline(t) = src_.line_no;
   }
   row_width_ = 3;
@@ -301,9 +299,9 @@ void SetMeshReader::element_ind() {
   for (size_t j = 1; j < order.size(); ++j)
     if (seen[static_cast<size_t>(order[j])] == seen[static_cast<size_t>(order[j - 1])])
       stop_run(os_, {"Error! Set mesh file " + name_ + ", section " + kHeader[kElementInd] +
-                     ", line " + std::to_string(line_of[static_cast<size_t>(order[j]) + 1]) +
+                     ", line " + std::to_string(m_.elemfileline(order[j] + 1)) +
                      ": the triangle of line " +
-                     std::to_string(line_of[static_cast<size_t>(order[j - 1]) + 1]) +
+                     std::to_string(m_.elemfileline(order[j - 1] + 1)) +
                      " is given a second time"},
                1);
 }
@@ -331,11 +329,8 @@ void SetMeshReader::object_number() {
   // The edge and node lines of the objects must fit in the file.
   double listed = 0.0;
   for (int k = 1; k <= nk; ++k) listed += 2.0 * m_.objectinfo(2, k) + m_.objectinfo(1, k);
-  if (2.0 * listed > bytes_ + 1.0)
-    stop_run(os_, {"Error! " + where(kObjectNumber) + ": the node and edge lists of the " +
-                   std::to_string(nk) + " objects need at least " + free_item(2.0 * listed - 1.0) +
-                   " characters of rows, the file holds " + free_item(bytes_)},
-             1);
+  counts_fit(kObjectNumber, listed,
+             "the node and edge lists of the " + std::to_string(nk) + " objects");
   // The edges are read before the lists are sized: the lists take the
   // longest length times the object count, so one length that the file
   // does not hold would size them far beyond the file.

@@ -32,6 +32,13 @@ std::ofstream open_side_file(Simulation& sim) {
   return f;
 }
 
+// The step of the line grid, dy = schrodnpar(1) / (n - 1).
+double line_step(const Settings& s) { return s.schrodnpar[1] / (s.nschpoint - 1); }
+
+// The line that stops a run whose line leaves the nodes of its column.
+constexpr const char* kOutOfRange =
+    "error out of range when interoplate v,Ef,and m0 in calwave2, program stop";
+
 }  // namespace
 
 bool is_anchor_code(int code) {
@@ -63,7 +70,7 @@ std::vector<AnchorLine> anchor_lines(const Mesh& mesh) {
 LineGrid line_grid(const Settings& s) {
   LineGrid g;
   g.n = s.nschpoint;
-  g.dy = s.schrodnpar[1] / (g.n - 1);
+  g.dy = line_step(s);
   g.y.allocate(g.n);
   for (int j = 1; j <= g.n; ++j) g.y(j) = s.schrodnpar[2] - (j - 1) * g.dy;
   return g;
@@ -104,7 +111,7 @@ void interpolate_line(std::ostream& out, const std::vector<double>& ys, const Ar
       const int i = lo != 0 ? lo : hi;
       for (int c = 1; c <= nv; ++c) grid(j, c) = vals(i, c);
     } else {
-      say(out, "error out of range when interoplate v,Ef,and m0 in calwave2, program stop");
+      say(out, kOutOfRange);
       if (tell_point) say(out, " The unable found point is ", y);
       stop_run(1);
     }
@@ -146,7 +153,7 @@ void check_probe_depth(Simulation& sim) {
   // checked against the mesh only once the mesh is read, so nothing is
   // sized from it here.
   const int n = s.nschpoint;
-  const double dy = s.schrodnpar[1] / (n - 1);
+  const double dy = line_step(s);
   int j0 = 0;
   if (!grid_index(s.schrodnpar[3] / dy, n, j0))
     stop_run(sim.out, {"Error in $useschrodn: the probe depth " + free_item(s.schrodnpar[3]) +
@@ -173,7 +180,7 @@ void check_line_range(Simulation& sim) {
     // The line runs from g.y(1) down to g.y(n); each of its points takes
     // its values between two nodes of the column.
     if (g.y(1) <= hi && g.y(g.n) >= lo) continue;
-    say(sim.out, "error out of range when interoplate v,Ef,and m0 in calwave2, program stop");
+    say(sim.out, kOutOfRange);
     stop_run(sim.out,
              {"Error in " + card + ": the cross-section line of object " +
               std::to_string(line.object) + " at x = " + free_item(line.x) + " cm runs from y = " +

@@ -28,6 +28,21 @@ void normalise_columns(Array2<double>& z, int rows, int count, double dx) {
   }
 }
 
+// Moves the states k = 1..mcount with drop[k] == 0 to the front of w and z
+// (rows 1..n), in order; returns their count.
+int keep_states(Array1<double>& w, int mcount, int n, Array2<double>& z,
+                const std::vector<char>& drop) {
+  int kept = 0;
+  for (int k = 1; k <= mcount; ++k) {
+    if (drop[static_cast<size_t>(k)]) continue;
+    ++kept;
+    if (kept == k) continue;
+    w(kept) = w(k);
+    for (int i = 1; i <= n; ++i) z(i, kept) = z(i, k);
+  }
+  return kept;
+}
+
 // The common part of the electron and the hole problem: sign +1 poses
 // -(hbar^2/2m0) d/dx (1/m d/dx) + v, sign -1 the same with -v. Returns the
 // eigenvalues of the kept states in e (ascending) and their vectors in psi.
@@ -87,22 +102,14 @@ int spuriousremove(Array1<double>& w, int mcount, int n, double dx, Array2<doubl
     if ((endflag == 1 && std::sqrt(head) > 1.0) || std::sqrt(tail) > 1.0)
       spurious[static_cast<size_t>(k)] = 1;
   }
-  int kept = 0;
-  for (int k = 1; k <= mcount; ++k) {
-    if (spurious[static_cast<size_t>(k)]) continue;
-    ++kept;
-    if (kept == k) continue;
-    w(kept) = w(k);
-    for (int i = 1; i <= n; ++i) z(i, kept) = z(i, k);
-  }
-  return kept;
+  return keep_states(w, mcount, n, z, spurious);
 }
 
 int gridbandremove(Array1<double>& w, int mcount, int n, double dx, Array2<double>& z,
                    const Array1<double>& m, const Array1<double>& v, double sign) {
   if (mcount < 1 || n < 1) return std::max(0, mcount);
   const double u = line_kinetic_unit(dx);
-  int kept = 0;
+  std::vector<char> grid(static_cast<size_t>(mcount) + 1, 0);
   for (int k = 1; k <= mcount; ++k) {
     // The weight in the top quarter of the grid's band or above it, and the
     // weights where the state lies above the band top and below the band
@@ -118,13 +125,9 @@ int gridbandremove(Array1<double>& w, int mcount, int n, double dx, Array2<doubl
       else if (w(k) < bottom)
         below += p;
     }
-    if (high > 0.5 * total && above > below) continue;
-    ++kept;
-    if (kept == k) continue;
-    w(kept) = w(k);
-    for (int i = 1; i <= n; ++i) z(i, kept) = z(i, k);
+    grid[static_cast<size_t>(k)] = high > 0.5 * total && above > below;
   }
-  return kept;
+  return keep_states(w, mcount, n, z, grid);
 }
 
 bool grid_band_below_window(int n, const Array1<double>& m, const Array1<double>& v, double dx,

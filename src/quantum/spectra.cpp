@@ -96,12 +96,6 @@ double spectrum_wavelength(int k) {
 LineSpectra::LineSpectra(int nspecpoint, int lines)
     : n_(nspecpoint), col_(static_cast<size_t>(std::max(lines, 0))) {}
 
-bool LineSpectra::any() const {
-  for (const Array1<double>& c : col_)
-    if (c.allocated()) return true;
-  return false;
-}
-
 void LineSpectra::add(int l, const Array1<double>& s, SpectralWindow w) {
   bool content = false;
   for (int k = w.lo; k <= w.hi && !content; ++k) content = s(k) != 0.0;

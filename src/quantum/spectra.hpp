@@ -51,9 +51,7 @@ double spectrum_wavelength(int k);
 class LineSpectra {
  public:
   LineSpectra(int nspecpoint, int lines);
-  int lines() const { return static_cast<int>(col_.size()); }
   bool has(int l) const { return col_[static_cast<size_t>(l - 1)].allocated(); }
-  bool any() const;
   // Value k of line l.
   double operator()(int k, int l) const {
     return has(l) ? col_[static_cast<size_t>(l - 1)](k) : 0.0;

@@ -170,26 +170,23 @@ double rcwa_eigen_noise(const Array2<Complex>& a, int n) {
   return 100.0 * std::numeric_limits<double>::epsilon() * std::sqrt(sum);
 }
 
-namespace {
-
-std::string where(double lamda, double angle) {
+std::string rcwa_pass_place(double lamda, double angle) {
   return " at wavelength " + free_item(lamda) + " nm, angle " + free_item(angle) + " degrees";
 }
-
-}  // namespace
 
 std::string rcwa_solve_failure(const std::string& system, int info, int n, double rcond,
                                double lamda, double angle) {
   if (n > 0 && info == n + 1)
-    return system + " is singular to working precision" + where(lamda, angle) +
+    return system + " is singular to working precision" + rcwa_pass_place(lamda, angle) +
            " (reciprocal condition number " + free_item(rcond) + ")";
-  return system + " is singular" + where(lamda, angle) + " (zero pivot, LAPACK status " +
+  return system + " is singular" + rcwa_pass_place(lamda, angle) + " (zero pivot, LAPACK status " +
          free_item(static_cast<long long>(info)) + ")";
 }
 
 std::string rcwa_eigen_failure(int info, double lamda, double angle, int layer) {
   return "The eigen decomposition failed in layer " + free_item(static_cast<long long>(layer)) +
-         where(lamda, angle) + " (LAPACK status " + free_item(static_cast<long long>(info)) + ")";
+         rcwa_pass_place(lamda, angle) + " (LAPACK status " +
+         free_item(static_cast<long long>(info)) + ")";
 }
 
 }  // namespace semitri

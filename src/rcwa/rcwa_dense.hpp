@@ -28,6 +28,10 @@ using Complex = std::complex<double>;
 // estimate (1 for n <= 0, 0 after a zero pivot).
 int rcwazgesv(int n, Array2<Complex>& a, Complex* b, double* rcond = nullptr);
 
+// The place of a pass in the sentences that report its failure:
+// " at wavelength <lamda> nm, angle <angle> degrees".
+std::string rcwa_pass_place(double lamda, double angle);
+
 // The sentence that reports a failed solve of order n (status of
 // rcwazgesv, and its rcond) of the named system at one wavelength and
 // angle: a zero pivot with the LAPACK status, or the condition estimate.
@@ -71,6 +75,8 @@ Complex rcwa_decaying_sqrt(Complex lambda, double noise = 0.0);
 // Both descriptions hold the same field; near this bound either is accurate
 // to rounding.
 inline constexpr double kRcwaGrazingPhase = 1e-3;
+// Whether that mode grazes in a layer of k0 d = k0d.
+inline bool rcwa_grazes(Complex q, double k0d) { return std::abs(q * k0d) < kRcwaGrazingPhase; }
 
 // The standing waves of a mode of normalised z wavenumber q at the distance
 // zeta from the interface where they are referred (k0zeta = k0 zeta), with

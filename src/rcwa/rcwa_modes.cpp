@@ -60,7 +60,7 @@ std::string rcwa_pass_modes(const RcwaStack& st, int iwl, int ia, double kxangle
     if (l == st.s) continue;
     for (int i = 1; i <= N; ++i) {
       const Complex q = l <= C ? wk.qvec(i, l) : wk.kzu(i, l - C);
-      wk.grazing(i, l) = std::abs(q * (k0 * d(l))) < kRcwaGrazingPhase ? 1 : 0;
+      wk.grazing(i, l) = rcwa_grazes(q, k0 * d(l)) ? 1 : 0;
     }
   }
 

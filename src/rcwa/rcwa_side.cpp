@@ -182,8 +182,7 @@ class SideKernel {
         qmode_(n, j) = rcwa_decaying_sqrt(eigval_(n), noise);
         phasefac_(n, j) = std::exp(qmode_(n, j) * t);
         // The source layer has no thickness in the system: nothing grazes there.
-        grazing_(n, j) =
-            j >= 2 && std::abs(qmode_(n, j) * (k0_ * rangethick_(j).real())) < kRcwaGrazingPhase;
+        grazing_(n, j) = j >= 2 && rcwa_grazes(qmode_(n, j), k0_ * rangethick_(j).real());
       }
     }
     for (int n = 1; n <= nord_; ++n) {

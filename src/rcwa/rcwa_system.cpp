@@ -166,9 +166,8 @@ RcwaBalance rcwa_pass_balance(const RcwaStack& st, int iwl, int ia, const RcwaWo
   bool source = false;
   for (int j = 1; j <= N; ++j) source = source || wk.srcamp(j) != 0.0;
   if (!std::isfinite(b.emitpower) || !std::isfinite(b.srcflux)) {
-    b.failure = "The power balance of the source layer is not finite at wavelength " +
-                free_item((*st.lamda)(iwl)) + " nm, angle " + free_item((*st.angle)(ia)) +
-                " degrees";
+    b.failure = "The power balance of the source layer is not finite" +
+                rcwa_pass_place((*st.lamda)(iwl), (*st.angle)(ia));
     return b;
   }
   // The emitted power is a difference of fluxes; below this share of them it
@@ -194,8 +193,8 @@ RcwaBalance rcwa_pass(std::ostream& os, bool report, const RcwaStack& st, int iw
   if (b.failure.empty()) b = rcwa_pass_balance(st, iwl, ia, wk);
   if (report && !b.failure.empty()) say(os, rcwa_left_out(b.failure));
   if (report && b.nopower)
-    say(os, "No power leaves the source layer at wavelength", (*st.lamda)(iwl), "nm, angle",
-        (*st.angle)(ia), "degrees; the angle adds nothing");
+    say(os, "No power leaves the source layer" +
+                rcwa_pass_place((*st.lamda)(iwl), (*st.angle)(ia)) + "; the angle adds nothing");
   return b;
 }
 

@@ -181,7 +181,7 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
 
   // 3. X grid lines.
   {
-    AxisDivider ax(true, sm.xgrid, out, trim_right(sm.meshsettingname));
+    AxisDivider ax(true, sm.xgrid, out, file);
     sm.xgrid(1) = sm.xsecnode(1);
     for (int i = 1; i <= nxs; ++i) {
       const double len = sm.xsecnode(i + 1) - sm.xsecnode(i);
@@ -197,7 +197,7 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
             say(out, "Error, Setting x div number", n, "should be larger than 3 x gradual period(",
                 i, ")=", t);
             say(out, "The mod(xdiv,xdivtype(i)) should be zero");
-            stop_run(out, {"Error in the mesh setting file " + trim_right(sm.meshsettingname) +
+            stop_run(out, {"Error in the mesh setting file " + file +
                            ", sections $xdiv and $xgradualdiv: section " + std::to_string(i) +
                            " has " + std::to_string(n) + " divisions and the grading type " +
                            std::to_string(t)},
@@ -229,7 +229,7 @@ void gradeddivisions(StructuredMesh& sm, std::ostream& out) {
 
   // 4. Y grid lines: graded whatever the division count; no periodic kind.
   {
-    AxisDivider ay(false, sm.ygrid, out, trim_right(sm.meshsettingname));
+    AxisDivider ay(false, sm.ygrid, out, file);
     sm.ygrid(1) = sm.ysecnode(1);
     for (int j = 1; j <= nys; ++j) {
       const double len = sm.ysecnode(j + 1) - sm.ysecnode(j);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -89,11 +90,13 @@ class SettingReader {
     return line.compare(0, kw.size(), kw) == 0;
   }
 
-  void dispatch(const std::string& line) {
-    struct Entry {
-      std::string_view kw;
-      void (SettingReader::*read)();
-    };
+  // The section words and their readers, in the order the lines are
+  // matched against them.
+  struct Entry {
+    std::string_view kw;
+    void (SettingReader::*read)();
+  };
+  static std::span<const Entry> sections() {
     static const Entry table[] = {
         {"$xsecysecmaxob", &SettingReader::xsecysecmaxob},
         {"$xnode", &SettingReader::xnode},
@@ -117,7 +120,11 @@ class SettingReader {
         {"$deformafter", &SettingReader::deformafter},
         {"$deformbeforemod", &SettingReader::deformbeforemod},
     };
-    for (const Entry& e : table) {
+    return table;
+  }
+
+  void dispatch(const std::string& line) {
+    for (const Entry& e : sections()) {
       if (starts(line, e.kw)) {
         section_ = std::string(e.kw);
         (this->*e.read)();
@@ -137,15 +144,10 @@ class SettingReader {
     const std::string where = "line " + std::to_string(src_.line_number()) +
                               " of the mesh setting file " + name_;
     if (word.size() > 1)
-      for (std::string_view kw :
-           {"$xsecysecmaxob", "$xnode", "$ynode", "$xdiv", "$ydiv", "$ygradualdiv",
-            "$xgradualdiv", "$xd", "$contact", "$bottomcontactnum", "$areacontact",
-            "$emptysection", "$emptytriangle", "$emptyshape", "$emptyperiodtriangle",
-            "$emptyperiodshape", "$emptysineregion", "$emptysinesum", "$deformboundary",
-            "$deformafter", "$deformbeforemod"})
-        if (kw.compare(0, word.size(), word) == 0)
+      for (const Entry& e : sections())
+        if (e.kw.compare(0, word.size(), word) == 0)
           stop_run(out_, {"Error! L" + where.substr(1) + " begins with \"" + word +
-                          "\", the start of the section word " + std::string(kw) +
+                          "\", the start of the section word " + std::string(e.kw) +
                           " and no section word: is the file cut off there?"},
                    1);
     say(out_, "Warning: " + where + " begins with \"" + word +
