@@ -65,8 +65,7 @@ void biased_steps(Simulation& sim, double setd, double sets) {
   ddsolvehole(sim);
   calculateej(sim);
   if (err < sp(0.05)) st.relaxlatch = true;
-  if (st.relaxlatch && s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)
-    relaxed_heat_solve(sim);
+  if (st.relaxlatch && relaxes_heat(s)) relaxed_heat_solve(sim);
   if (s.recombine && (err < sp(0.1) || st.iteration > 10)) {
     st.recombon = true;
     st.updlimitkt = 40.0;
@@ -98,7 +97,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
   // A point driven by an insulated gate alone carries no current: its
   // carriers stay at the equilibrium Fermi level, which is what the
   // continuity equations give there.
-  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  const bool biased = carries_current(sim);
   if (biased) mix_outer_state(sim);
   ++st.iteration;
   poissonnewton(sim, st.iteration, st.error, st.damping);
@@ -109,7 +108,7 @@ double one_iteration(Simulation& sim, double setd, double sets) {
                        " Vs= " + free_item(s.vsource)});
   if (s.landscape2d && s.landscapedos && (std::abs(st.error) < 0.1 || st.iteration > 20))
     landscape_pass(sim);
-  if (point_is_biased(sim) && !gate_bias_without_current(sim))
+  if (carries_current(sim))
     biased_steps(sim, setd, sets);
   else
     equilibrium_levels(sim);
@@ -126,18 +125,10 @@ void solve_line(Simulation& sim, int iteration, double cpu) {
                 st.curndrain - st.curpdrain, st.curnsource - st.curpsource, st.error, cpu});
 }
 
-// The point carries current through its contacts: the continuity steps run
-// (and with them the constant-gate-current search).
-bool carries_current(const Simulation& sim) {
-  return point_is_biased(sim) && !gate_bias_without_current(sim);
-}
-
 // With the heat relaxed into the iteration a point also waits for its
 // lattice temperature; a point that carries no current relaxes nothing.
 bool temperature_settled(const Simulation& sim) {
-  const Settings& s = sim.settings;
-  if (!(s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve)) return true;
-  if (!carries_current(sim)) return true;
+  if (!relaxes_heat(sim.settings) || !carries_current(sim)) return true;
   return relaxed_temperature_settled(sim);
 }
 
@@ -246,6 +237,10 @@ bool gate_bias_without_current(const Simulation& sim) {
     if ((code == 11 || code == 12 || code == 22) && mesh.objectinfo(2, o) > 0) return false;
   }
   return true;
+}
+
+bool carries_current(const Simulation& sim) {
+  return point_is_biased(sim) && !gate_bias_without_current(sim);
 }
 
 void sweep_point_iteration(Simulation& sim, double vg, double vs, double vd, int loop) {

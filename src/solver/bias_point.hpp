@@ -21,6 +21,11 @@ bool point_is_biased(const Simulation& sim);
 // the carriers of the device stay at the equilibrium Fermi level.
 bool gate_bias_without_current(const Simulation& sim);
 
+// The point carries current through its contacts (biased, and not by an
+// insulated gate alone): the continuity steps run, and with them the
+// constant-gate-current search.
+bool carries_current(const Simulation& sim);
+
 // The sweep's iteration of the present bias point: "-Solve " line per
 // iteration, field files at iteration 1 and every 1000th. vg, vs, vd are the
 // set values of the point (for the field files and the resistor correction),

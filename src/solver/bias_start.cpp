@@ -203,7 +203,7 @@ void contact_levels(Simulation& sim) {
 
 void bias_point_start(Simulation& sim, double vg, double vs, double vd) {
   contactfermibounds(sim);
-  const bool biased = point_is_biased(sim) && !gate_bias_without_current(sim);
+  const bool biased = carries_current(sim);
   // Also at the sweep's first point: left at the guess's levels, a biased
   // contact's level spreads through its region by the continuity steps
   // while the potential stays (in a transistor's base the holes then exceed

@@ -23,15 +23,11 @@ void OuterMixing::reset() {
 
 namespace {
 
-constexpr double kRelaxedCeiling = 500.0;  // K, the ceiling of the relaxed temperatures
-
 // With the heat relaxed into the iteration (from the point's latch on) the
 // lattice temperature is part of the state, and the relaxed heat solve part
 // of the map.
 bool mixes_temperature(const Simulation& sim) {
-  const Settings& s = sim.settings;
-  return s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve &&
-         sim.state.relaxlatch;
+  return relaxes_heat(sim.settings) && sim.state.relaxlatch;
 }
 
 // The mixed state: gather_state, then the lattice temperature of every node
@@ -147,7 +143,7 @@ void scatter(Simulation& sim, const std::vector<double>& x) {
     // (else the node keeps its own); the band parameters follow it.
     for (int i = 1; i <= n; ++i) {
       const double t = x[3 * static_cast<size_t>(n) + static_cast<size_t>(i - 1)];
-      if (t > 0.0) sys.tlattice(i) = std::min(kRelaxedCeiling, t);
+      if (t > 0.0) sys.tlattice(i) = std::min(kRelaxedLimit, t);
     }
     element_temperatures(sim);
     updatethermaldos(sim);

@@ -31,25 +31,30 @@ double decay_factor(std::ostream& out, double t, double tau, const std::string& 
 
 }  // namespace
 
+void trapmemory_row_ranges(const Settings& s, int k, double& vgstart, double& vgstop,
+                           double& vgstep, double& vdstart, double& vdstop, double& vdstep) {
+  const double a = s.trapmemsweep(1, k), b = s.trapmemsweep(2, k), c = s.trapmemsweep(3, k);
+  if (s.trapmemsweeptype(k) == 4) {
+    vdstart = a;
+    vdstop = b;
+    vdstep = c;
+    vgstart = vgstop;
+    vgstep = 1.0;
+  } else {
+    vgstart = a;
+    vgstop = b;
+    vgstep = c;
+    vdstart = vdstop;
+    vdstep = 1.0;
+  }
+}
+
 void nexttrapmemorysweep(Simulation& sim, bool& flag, int k) {
   Settings& s = sim.settings;
   Mesh& m = sim.mesh;
   if (k > s.ntrapmemsweep || k < 1) return;
   check_trapmemory_rows(sim.out, s);
-  const double a = s.trapmemsweep(1, k), b = s.trapmemsweep(2, k), c = s.trapmemsweep(3, k);
-  if (s.trapmemsweeptype(k) == 4) {
-    s.vdstart = a;
-    s.vdstop = b;
-    s.vdstep = c;
-    s.vgstart = s.vgstop;
-    s.vgstep = 1.0;
-  } else {
-    s.vgstart = a;
-    s.vgstop = b;
-    s.vgstep = c;
-    s.vdstart = s.vdstop;
-    s.vdstep = 1.0;
-  }
+  trapmemory_row_ranges(s, k, s.vgstart, s.vgstop, s.vgstep, s.vdstart, s.vdstop, s.vdstep);
   flag = true;
   if (!(s.gaussiantraps || s.usetraps)) return;
 

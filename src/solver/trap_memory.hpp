@@ -20,6 +20,13 @@ inline constexpr int kMaxTrapMemorySweeps = 99;
 // (the files of pass 100 on would take the names of the first pass).
 void check_trapmemory_rows(std::ostream& out, const Settings& s);
 
+// The six sweep ranges of row k (counted from 1, within the table) of the
+// sweep table: type 4 sweeps the drain from the row's start to its stop in
+// its steps at the gate's stop value (vgstart = vgstop, vgstep = 1), any
+// other type the gate at the drain's stop value.
+void trapmemory_row_ranges(const Settings& s, int k, double& vgstart, double& vgstop,
+                           double& vgstep, double& vdstart, double& vdstop, double& vdstep);
+
 // Loads row k (counted from 1) of the sweep table into the six sweep ranges
 // and raises flag; with discrete or Gaussian traps it fills trapmemlevel
 // from trapocclevel on the nodes of the marked regions (kind 1 unchanged,

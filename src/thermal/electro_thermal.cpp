@@ -93,7 +93,7 @@ bool resolve(Simulation& sim, double vd, double vg, double vs, double& err, doub
                                    "iteration", j, "of the electro-thermal re-solve at Vd=", vd,
                                    "Vg=", vg, "Vs=", vs)
                              .substr(1)});
-    if (point_is_biased(sim) && !gate_bias_without_current(sim)) {
+    if (carries_current(sim)) {
       evaluate_carrier_densities(sim);
       ddsolve(sim);
       ddsolvehole(sim);

@@ -10,6 +10,7 @@
 #include "run/simulation.hpp"
 #include "solver/bias_sweep.hpp"
 #include "solver/result_names.hpp"
+#include "solver/trap_memory.hpp"
 
 namespace semitri {
 
@@ -52,14 +53,7 @@ void check_heat_bias_tags(Simulation& sim) {
     if (pass > 1) {
       const int k = pass - 1;
       if (k > s.trapmemsweep.extent(2) || k > s.trapmemsweeptype.extent()) break;
-      const double a = s.trapmemsweep(1, k), b = s.trapmemsweep(2, k), c = s.trapmemsweep(3, k);
-      if (s.trapmemsweeptype(k) == 4) {
-        vdstart = a, vdstop = b, vdstep = c;
-        vgstart = vgstop, vgstep = 1.0;
-      } else {
-        vgstart = a, vgstop = b, vgstep = c;
-        vdstart = vdstop, vdstep = 1.0;
-      }
+      trapmemory_row_ranges(s, k, vgstart, vgstop, vgstep, vdstart, vdstop, vdstep);
     }
     const int ngate = sweep_count(sim, vgstart, vgstop, vgstep, "gate");
     double vg = vgstart;

@@ -17,8 +17,6 @@ namespace semitri {
 
 namespace {
 
-constexpr double kRelaxedLimit = 500.0;  // K, ceiling of the bias sweep's temperatures
-
 void solve_heat_system(Simulation& sim) {
   int status = 0;
   solvelinearsystem(sim, 4, status);
@@ -121,6 +119,10 @@ void relaxed_heat_solve(Simulation& sim) {
   set_device_temperature(sim);
   updatethermaldos(sim);
   say(sim.out, "Finsihed solving thermal equations. ");
+}
+
+bool relaxes_heat(const Settings& s) {
+  return s.thermaldiff && (s.heatiterative || s.useevversust) && !s.timeevolve;
 }
 
 bool relaxed_temperature_settled(const Simulation& sim) {

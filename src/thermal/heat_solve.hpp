@@ -6,6 +6,7 @@
 
 namespace semitri {
 
+struct Settings;
 struct Simulation;
 
 // One steady solve: fillheat, the exchange terms onto the diagonal, linear
@@ -14,6 +15,13 @@ struct Simulation;
 // the triangles whose centroid lies strictly inside the device window (kept
 // when there is none); the line "average T =". Needs idiag filled.
 void heatsolve(Simulation& sim);
+
+inline constexpr double kRelaxedLimit = 500.0;  // K, ceiling of the bias sweep's temperatures
+
+// The bias sweep relaxes the heat into its iteration ($thermaldiff with
+// $heatiterative or $useevversusT, without $timeevolve): relaxed_heat_solve
+// runs inside each point's iteration, from its relaxation latch on.
+bool relaxes_heat(const Settings& s);
 
 // Inside the bias-point iteration: heatsolve, then every node
 // min(500, 0.1 new + 0.9 old) with the single-precision weights, the element

@@ -71,17 +71,24 @@ double band_drop(const Mesh& m, const Systems& sys, int carrier, int e) {
     where += (k > 1 ? ", (" : "(") + short_number(m.xnode(i) / kMicronToCm) + ", " +
              short_number(m.ynode(i) / kMicronToCm) + ")";
   }
+  const double drop = band_drop(m, sys, carrier, e);
   int worst = e;
-  for (int t = 1; t <= m.nelem; ++t)
-    if (band_drop(m, sys, carrier, t) > band_drop(m, sys, carrier, worst)) worst = t;
+  double largest = drop;
+  for (int t = 1; t <= m.nelem; ++t) {
+    const double d = band_drop(m, sys, carrier, t);
+    if (d > largest) {
+      worst = t;
+      largest = d;
+    }
+  }
   stop_run(sim.out,
            {std::string("Error! the ") + (carrier == 1 ? "electron" : "hole") +
                 " continuity matrix of triangle " + std::to_string(e) + " (vertices at " + where +
                 " um) does not fit a double:",
-            "the band edge drops by " + short_number(band_drop(m, sys, carrier, e)) +
+            "the band edge drops by " + short_number(drop) +
                 " eV across it at " + short_number(m.telement(e)) +
                 " K, and the largest drop across a triangle is " +
-                short_number(band_drop(m, sys, carrier, worst)) + " eV (triangle " +
+                short_number(largest) + " eV (triangle " +
                 std::to_string(worst) + ").",
             "A bias, a barrier or work function, or a contact placed where it holds a band "
             "edge far from its neighbours is the likely cause: check the bias cards, $Schottky "

@@ -65,13 +65,12 @@ ScaledSum hole_density_sum(const ElementData& d, int e, const VertexValues& ah,
   const bool same = ah(1) == al(1) && ah(2) == al(2) && ah(3) == al(3);
   const double toph = exponents(d.sys, ah, kt, xh);
   const double top = same ? toph : std::max(toph, exponents(d.sys, al, kt, xl));
-  const double* xlight = same ? xh : xl;
   const double nv = d.m.nvelem(e), nvlh = d.m.nvlhelem(e);
   double sum = 0.0;
   for (int q = 1; q <= np; ++q) {
     const double eh = std::exp(xh[q - 1] - top);
     double fh = nv * eh;
-    double fl = nvlh * (same ? eh : std::exp(xlight[q - 1] - top));
+    double fl = nvlh * (same ? eh : std::exp(xl[q - 1] - top));
     if (fermi) {
       fh *= transport_fermigamma(d.s, d.st, interpolate(d.sys, q, bh), t,
                                  d.s.ntotalregion + reg, interpolate(d.sys, q, sh));
